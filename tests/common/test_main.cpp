@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     const QString root = sandbox.path();
     QDir(root).mkpath("config");
     QDir(root).mkpath("runtime");
+    QFile::setPermissions(root + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
     qputenv("KX_REGISTRY", QFile::encodeName(root + "/registry.ini"));
