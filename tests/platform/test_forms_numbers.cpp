@@ -1,0 +1,161 @@
+// Twips geometry and the runtime's number rules: Val, IsNumeric, CDbl, CInt, CLng, CStr.
+#include "platform/forms.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(Twips, ConvertAndPlace) {
+    EXPECT_EQ(kx::twipsToPixels(1440), 96);
+    EXPECT_EQ(kx::twipsToPixels(7), 0);
+    EXPECT_EQ(kx::twipsToPixels(8), 1);
+    EXPECT_EQ(kx::pixelsToTwips(403), 6045);
+
+    QWidget parent;
+    auto* child = new QWidget(&parent);
+    kx::placeTwips(child, 120, 1440, 6045, 1230);
+    EXPECT_EQ(child->geometry(), QRect(8, 96, 403, 82));
+    kx::moveTwips(child, 4920, 1920);
+    EXPECT_EQ(child->geometry(), QRect(328, 128, 403, 82));
+}
+
+struct ValCase {
+    const char* text;
+    double value;
+};
+
+TEST(Val, LeadingNumberRule) {
+    const ValCase cases[] = {
+        {"1.5e3x", 1500},  {"e5", 0},      {"-.5", -0.5}, {" 12abc", 12}, {"1e", 1},
+        {"1e+", 1},        {"1.2.3", 1.2}, {"", 0},       {"   ", 0},     {".", 0},
+        {"+", 0},          {"-", 0},       {"+7", 7},     {"5.", 5},      {"\t\n 3", 3},
+        {"2.5E-2", 0.025}, {"1,5", 1},     {"- 5", 0},    {"0x10", 0},    {"12 34", 12},
+        {"1e-400", 0},     {"00042", 42},  {".5.5", 0.5}, {"abc", 0},     {"-0", 0},
+        {"3e2.5", 300},
+    };
+    for (const ValCase& c : cases)
+        EXPECT_DOUBLE_EQ(kx::Val(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+TEST(Val, OverflowRaisesError6) {
+    try {
+        kx::Val("1e999");
+        FAIL() << "no error";
+    } catch (const kx::RuntimeError& e) {
+        EXPECT_EQ(e.number, 6);
+    }
+}
+
+struct NumericCase {
+    const char* text;
+    bool numeric;
+};
+
+TEST(IsNumeric, FormsRuntimeTest) {
+    const NumericCase cases[] = {
+        {"2.5", true},    {" 2.5 ", true},  {"\t-3\t", true},  {"+.5", true},  {"5.", true},
+        {"1e5", true},    {"1E-5", true},   {"-1.5e+3", true}, {"0", true},    {"", false},
+        {"   ", false},   {"abc", false},   {"1e", false},     {".", false},   {"+", false},
+        {"1.2.3", false}, {"12abc", false}, {"e5", false},     {"1 2", false}, {"1e999", false},
+        {"&H10", false},  {"1,000", false},
+    };
+    for (const NumericCase& c : cases)
+        EXPECT_EQ(kx::IsNumeric(QString::fromLatin1(c.text)), c.numeric) << c.text;
+}
+
+struct RoundCase {
+    double value;
+    int expected;
+};
+
+TEST(CInt, RoundsHalfToEven) {
+    const RoundCase cases[] = {
+        {2.5, 2},           {3.5, 4},     {-2.5, -2},  {-3.5, -4}, {0.5, 0},
+        {1.5, 2},           {2.4999, 2},  {2.5001, 3}, {-0.4, 0},  {32767.4, 32767},
+        {-32768.5, -32768}, {199.5, 200}, {1e-300, 0},
+    };
+    for (const RoundCase& c : cases)
+        EXPECT_EQ(kx::CInt(c.value), c.expected) << c.value;
+    EXPECT_EQ(kx::CLng(2147483647.4), 2147483647);
+    EXPECT_EQ(kx::CLng(-2147483648.5), -2147483648LL);
+    EXPECT_EQ(kx::CLng(1000000.5), 1000000);
+    EXPECT_EQ(kx::CInt(QString(" 12.5 ")), 12);
+    EXPECT_EQ(kx::CLng(QString("-7.5")), -8);
+}
+
+TEST(CInt, ErrorsForOverflowAndText) {
+    struct ErrorCase {
+        std::function<void()> call;
+        int number;
+    };
+    const ErrorCase cases[] = {
+        {[] { kx::CInt(32767.5); }, 6},
+        {[] { kx::CInt(-32769.0); }, 6},
+        {[] { kx::CInt(std::numeric_limits<double>::quiet_NaN()); }, 6},
+        {[] { kx::CLng(2147483647.5); }, 6},
+        {[] { kx::CInt(QString("abc")); }, 13},
+        {[] { kx::CInt(QString("")); }, 13},
+        {[] { kx::CLng(QString("2x")); }, 13},
+        {[] { kx::CDbl(QString("1e999")); }, 6},
+        {[] { kx::CInt(QString("40000")); }, 6},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        try {
+            cases[i].call();
+            ADD_FAILURE() << "case " << i << ": no error";
+        } catch (const kx::RuntimeError& e) {
+            EXPECT_EQ(e.number, cases[i].number) << "case " << i;
+            EXPECT_FALSE(e.description.isEmpty());
+        }
+    }
+}
+
+struct StrCase {
+    double value;
+    const char* text;
+};
+
+TEST(CStr, ShortestFormWith15Digits) {
+    const StrCase cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {0.5, "0.5"},
+        {-0.5, "-0.5"},
+        {12, "12"},
+        {-12, "-12"},
+        {1.5, "1.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {2.0 / 3, "0.666666666666667"},
+        {123456789012345.0, "123456789012345"},
+        {1e14, "100000000000000"},
+        {1e15, "1E+15"},
+        {1234567890123456.0, "1.23456789012346E+15"},
+        {123456789012345678.0, "1.23456789012346E+17"},
+        {0.0001, "0.0001"},
+        {0.00012345, "0.00012345"},
+        {0.00001, "1E-05"},
+        {1e-7, "1E-07"},
+        {1.5e-7, "1.5E-07"},
+        {1e100, "1E+100"},
+        {-2.5e-10, "-2.5E-10"},
+        {12.345, "12.345"},
+        {999999999999999.4, "999999999999999"},
+        {999999999999999.6, "1E+15"},
+    };
+    for (const StrCase& c : cases)
+        EXPECT_EQ(kx::CStr(c.value), QString::fromLatin1(c.text)) << c.text;
+    EXPECT_EQ(kx::CStr(std::numeric_limits<double>::quiet_NaN()), "NaN");
+    EXPECT_EQ(kx::CStr(-std::numeric_limits<double>::infinity()), "-Inf");
+}
+
+TEST(CStr, RoundTripsThroughVal) {
+    for (double v : {0.1, 3.14159, -271.828, 6.02e23, 1.6e-19, 1e-5, 123456.789})
+        EXPECT_DOUBLE_EQ(kx::Val(kx::CStr(v)), v) << v;
+}
+
+} // namespace
