@@ -1,0 +1,69 @@
+#pragma once
+// The transports beneath a session: a small table of drivers, each of which recognises
+// its own resource names and opens a link that reads and writes bytes. The session core
+// (session.h) adds time-outs, termination and attributes on top of a link.
+#include "visa.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <memory>
+#include <span>
+
+namespace visa {
+
+// Where a transport connects, as parsed from a resource name.
+struct Address {
+    QString canonical;     // normalised name: "TCPIP0::host::port::SOCKET", "ASRL3::INSTR"
+    QString interfaceName; // interface type and board number: "TCPIP0", "ASRL3"
+    ViUInt16 interfaceType = 0;
+    ViUInt16 board = 0;
+    QString host; // sockets
+    quint16 port = 0;
+    int serialPort = 0; // serial ports: n of ASRLn (COMn)
+};
+
+// An open connection. All calls block for at most the time they are given.
+class Link {
+  public:
+    virtual ~Link() = default;
+    // Appends what has arrived (waiting up to the deadline for the first byte).
+    // VI_SUCCESS when something was appended, VI_ERROR_TMO when nothing came,
+    // VI_ERROR_CONN_LOST / VI_ERROR_IO when the link broke.
+    virtual ViStatus read(QByteArray& into, QDeadlineTimer deadline) = 0;
+    // Writes all of data before the deadline; *written tells how much went out.
+    virtual ViStatus write(const QByteArray& data, QDeadlineTimer deadline, qsizetype* written) = 0;
+    // Transport attributes (VI_ATTR_ASRL_*, VI_ATTR_TCPIP_*): VI_ERROR_NSUP_ATTR when unknown.
+    virtual ViStatus setAttribute(ViAttr attr, ViAttrState value) = 0;
+    virtual ViStatus getAttribute(ViAttr attr, void* value) const = 0;
+    virtual bool isSerial() const = 0;
+};
+
+struct TransportDriver {
+    const char* name;
+    // True when the name is one of this driver's; fills the address.
+    bool (*match)(const QString& name, Address* address);
+    // Opens the link; on failure returns null and sets *status.
+    std::unique_ptr<Link> (*open)(const Address& address, ViUInt32 openTimeoutMs, ViStatus* status);
+};
+
+// The drivers in the order in which names are tried.
+std::span<const TransportDriver> transportDrivers();
+
+// The driver that recognises name (null when none does); fills *address.
+const TransportDriver* findDriver(const QString& name, Address* address);
+
+extern const TransportDriver tcpSocketDriver;
+extern const TransportDriver serialDriver;
+
+// True when the device of serial port n (ASRLn, COMn) exists.
+bool serialDeviceExists(int n);
+
+// Converts a deadline into the int milliseconds of Qt's waitFor* calls (-1 = forever).
+int remainingMs(const QDeadlineTimer& deadline);
+
+// Copies text into a VISA string buffer of VI_FIND_BUFLEN bytes, zero-terminated.
+void copyToVisaString(const QString& text, ViChar* out);
+
+} // namespace visa
