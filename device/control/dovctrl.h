@@ -27,7 +27,11 @@
 #include "platform/mscomm.h"
 #include "visa/visa.h"
 
+class QCheckBox;
+class QComboBox;
 class QListWidget;
+class QMimeData;
+class QPoint;
 class QWidget;
 
 namespace visacom {
@@ -173,6 +177,38 @@ class DOVCtrl : public QObject,
 
     // ---- colour table (the screen rendering comes with the file transfers) ---------------
     void InitColourTable();
+
+    // ---- panel helpers (panel.cpp, readback.cpp) -----------------------------------------
+    // The command-table entry that a control addresses through its Tag (Tag - 1).
+    QString tagEntry(const QObject* control) const;
+    // Puts a command into the register TXT (sent when the text changes and a load is
+    // connected), and a query's reply: the text of txtReturn afterwards.
+    void putCommand(const QString& cmd);
+    QString ask(const QString& query);
+    // Shows a setting that came from the load itself (read-back, auto-query replies) in a
+    // check box or combo box: the box's handler runs (captions follow) but sends nothing.
+    void showFromLoad(QCheckBox* box, int value);
+    void showFromLoad(QComboBox* combo, int index);
+    void retagGoNogo();
+    // Shows the setting frame of mode option `index` (the others hidden), enabled exactly
+    // when connected, the protection frame likewise, and the B-value box as the channel's
+    // text allows; sends nothing.
+    void showModeFrame(int index, const QString& channel);
+    void readBoxes(int first, int last, bool everyBox);
+    int quietPanel = 0; // > 0 while the code shows the load's own settings
+
+    // ---- VISA connection and channel list helpers (visa_connect.cpp, channels.cpp) --------
+    // One VISA connect attempt: the automatic search ("?*INSTR") or the typed pattern.
+    void ConnectVisa(bool automatic);
+    // Adds an entry to a combo box's list without selecting it (the list's text and its
+    // selection stay as they were; no click runs).
+    static void addListItem(QComboBox* combo, const QString& text);
+    // Drag and drop between List1, List2 and List3: a mouse down selects the item under the
+    // pointer and starts a drag; the drag's data is the list's selected item (null when the
+    // list has none); a drop applies the group rules.
+    void List_MouseDown(QListWidget* list, const QPoint& pos);
+    QMimeData* List_OLEStartDrag(QListWidget* list);
+    bool List_OLEDragDrop(QListWidget* target, const QMimeData* data);
 
     // ---- member state --------------------------------------------------------------------
     bool bWaitReply = false;

@@ -91,10 +91,16 @@ bool CtrlFixture::connectVisa(int periodMs) {
 bool CtrlFixture::connectSerial(int periodMs) {
     declareSerialLoad(3);
     setPeriod(periodMs);
-    // The search's fixed probe waits (1.5 s each) are not what these tests are about.
-    kx::testing::setSleepScale(0.1);
+    // The search's fixed probe waits (1.5 s and 300 ms) are not what these tests are about;
+    // only they are shortened: the exchanges that follow the search (the channel list) need
+    // their waits, during which the receive poll gathers the serial replies. The sleep hook
+    // is taken for that while the search runs.
+    kx::testing::setSleepHook([](int ms) {
+        kx::testing::setSleepScale(ms == 1500 || ms == 300 ? 0.1 : 1.0);
+    });
     ui().optConnRS232->setChecked(true);
     ctrl().cmdAuto_Click();
+    kx::testing::setSleepHook({});
     kx::testing::setSleepScale(1.0);
     return ctrl().isConnected();
 }

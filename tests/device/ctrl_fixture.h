@@ -38,7 +38,8 @@ class CtrlFixture : public ::testing::Test {
     // Connects through the automatic VISA search (the command period set short first).
     // Returns the connected state.
     bool connectVisa(int periodMs = 20);
-    // Connects through the serial search with the load on COM3 at its rate.
+    // Connects through the serial search with the load on COM3 at its rate. The search's
+    // probe waits are shortened through the sleep hook (a hook set before is removed).
     bool connectSerial(int periodMs = 20);
 
     // "Cmd Period(ms):" (the wait after each command) in ms.
