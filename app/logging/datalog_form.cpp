@@ -116,8 +116,8 @@ void FormDOV::setupDataLogPage() {
         const QString caption = QStringLiteral("Ch%1 %2").arg(j / 2 + 1).arg(
             j % 2 == 0 ? QLatin1Char('V') : QLatin1Char('A'));
         auto* box = new QCheckBox(caption, FrameChannel);
-        box->setObjectName(QStringLiteral("cbPlot_%1").arg(j));
-        kx::placeTwips(box, 120, 240 + j * 240, kRightWidth - 240, 240);
+        box->setObjectName(QStringLiteral("cbPlot(%1)").arg(j));
+        kx::placeTwips(box, 120, 330 + j * 235, kRightWidth - 240, 240);
         box->setChecked(true);
         box->setEnabled(false);
         connect(box, &QCheckBox::toggled, this, [this, j] { cbPlot_Click(j); });
@@ -129,7 +129,7 @@ void FormDOV::setupDataLogPage() {
     const char* const modeCaptions[] = {"Zoom", "Pan", "Cursor Coodinates"};
     for (int i = 0; i < int(optGraphMode.size()); ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(modeCaptions[i]), page);
-        option->setObjectName(QStringLiteral("optGraphMode_%1").arg(i));
+        option->setObjectName(QStringLiteral("optGraphMode(%1)").arg(i));
         kx::placeTwips(option, kRightLeft + 60, 4500 + i * 270, kRightWidth - 60, 255);
         modes->addButton(option, i);
         optGraphMode[i] = option;

@@ -28,7 +28,7 @@ QString freshCopy(const QString& name) {
     QFile::remove(file);
     QFile::remove(file + "-wal");
     QFile::remove(file + "-shm");
-    if (!QFile::copy(QStringLiteral(KX_PROGRAM_DIR) + "/dov.mdb", file))
+    if (!QFile::copy(QStringLiteral(KX_PROGRAM_DIR) + "/../data/dov.mdb", file))
         qFatal("cannot copy dov.mdb");
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     return file;

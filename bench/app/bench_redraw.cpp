@@ -113,7 +113,7 @@ bool setUp(const QString& sandbox) {
     }
     const QString folder = sandbox + "/program";
     QDir().mkpath(folder + "/ICON");
-    if (!QFile::copy(programDir + "/dov.mdb", folder + "/dov.mdb")) return false;
+    if (!QFile::copy(programDir + "/../data/dov.mdb", folder + "/dov.mdb")) return false;
     QFile::setPermissions(folder + "/dov.mdb", QFile::ReadOwner | QFile::WriteOwner);
     for (const QString& name : QDir(programDir + "/ICON").entryList(QDir::Files))
         QFile::copy(programDir + "/ICON/" + name, folder + "/ICON/" + name);

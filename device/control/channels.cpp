@@ -6,6 +6,7 @@
 // empty one. The group frame holds up to two groups (List2, List3) and the channels free for
 // grouping (List1); the operator arranges them by dragging and applies them with "OK".
 #include "dovctrl.h"
+#include "device/control/text_rules.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -29,16 +30,6 @@ namespace kxdevice {
 namespace {
 
 constexpr int kGroupApplyWaitMs = 2000; // the load rebuilds its group before the mode
-
-// Leading and trailing blanks (spaces) removed.
-QString trimBlanks(const QString& s) {
-    qsizetype first = 0, last = s.size();
-    while (first < last && s[first] == ' ')
-        ++first;
-    while (last > first && s[last - 1] == ' ')
-        --last;
-    return s.mid(first, last - first);
-}
 
 QString cutLineFeed(const QString& s) {
     return s.endsWith('\n') ? s.chopped(1) : s;

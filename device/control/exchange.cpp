@@ -1,5 +1,6 @@
 // The command exchange: the register, the send step, the serial link's reads, the timers.
 #include "dovctrl.h"
+#include "device/control/text_rules.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -30,7 +31,7 @@ const QString kConnectFirst = QStringLiteral("Pleace Connect to Deivce first!");
 // Leading and trailing blanks removed. Blanks are taken as white space (space, tab, CR,
 // LF): a command is sent without stray line ends, and a reply of nothing but white space
 // counts as no reply.
-QString trimBlanks(const QString& s) {
+QString trimWhite(const QString& s) {
     return s.trimmed();
 }
 
@@ -48,15 +49,10 @@ bool isQuery(const QString& text) {
     return text.contains('?');
 }
 
-// One trailing CR or LF removed (only the last character is looked at).
-QString cutTerminator(const QString& s) {
-    if (s.endsWith('\r') || s.endsWith('\n')) return s.left(s.size() - 1);
-    return s;
-}
 
 // A reply that says nothing: blanks only, a lone LF among them.
 bool isEmptyReply(const QString& reply) {
-    return trimBlanks(reply).isEmpty();
+    return trimWhite(reply).isEmpty();
 }
 
 // The auto query's readings go to the panel's read-outs: the last command sent decides
@@ -65,7 +61,7 @@ void routeAutoQueryReply(DOVCtrl& c) {
     DOVCtrlForm& ui = c.form();
     const QString reply = ui.txtReturn->text();
     if (reply.size() <= 1 || !ui.chkAutoQuery->isChecked() || c.bWaitReply) return;
-    const QString last = trimBlanks(ui.Text2->text());
+    const QString last = trimWhite(ui.Text2->text());
     if (last == QLatin1String(":FETC:VOLT?")) {
         ui.txtVoltage[0]->setText(reply);
     } else if (last == QLatin1String(":FETC:CURR?")) {
@@ -122,7 +118,7 @@ void DOVCtrl::waitMs(double ms) {
 }
 
 void DOVCtrl::SendCmd(QString& sVar) {
-    if (trimBlanks(sVar).isEmpty()) return;
+    if (trimWhite(sVar).isEmpty()) return;
     if (ui.TXT->text() == sVar)
         quietly([&] { TXT_Change(); }); // a repeated command is sent again
     else
@@ -152,7 +148,7 @@ void DOVCtrl::cmdSendCmd_Click() {
         const QString box = ui.Text2->text();
         const bool query = isQuery(box);
         if (ConnType == QLatin1String("RS232")) {
-            SendRS232(trimBlanks(box));
+            SendRS232(trimWhite(box));
             if (query) {
                 if (!ui.Timer2->isActive()) ui.Timer2->start();
                 bWaitReply = true;
@@ -162,7 +158,7 @@ void DOVCtrl::cmdSendCmd_Click() {
         } else if (ConnType == QLatin1String("VISA")) {
             if (!devDOV || !devDOV->IO()) throw std::runtime_error("no VISA session");
             devDOV->IO()->SetTimeout(kx::CLng(TO()));
-            devDOV->WriteString(trimBlanks(box) + terminatorFor(box), true);
+            devDOV->WriteString(trimWhite(box) + terminatorFor(box), true);
             if (!query) return;
             waitMs(isLongQuery(box) ? 5 * T() : T());
             // A read that fails (the time-out too) leaves no reply.

@@ -1,5 +1,6 @@
 // The serial link: choosing the link, the port list, the manual connect and the search.
 #include "dovctrl.h"
+#include "device/control/text_rules.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -161,9 +162,7 @@ void DOVCtrl::FindDeviceRS232() {
                     searching = false;
                     // Stored as every reply is: without its one trailing CR or LF, so that
                     // IDN and its version parts carry no line end.
-                    QString stored = reply;
-                    if (stored.endsWith('\r') || stored.endsWith('\n')) stored.chop(1);
-                    ui.txtReturn->setText(stored);
+                    ui.txtReturn->setText(cutTerminator(reply));
                 }
                 --nComPort;
                 kx::DoEvents();

@@ -5,6 +5,7 @@
 // name holds "GPIB" or "DOV" are written to. The last resource that answered as a DOV load
 // gets a VISA COM session, through which every later VISA command travels.
 #include "dovctrl.h"
+#include "device/control/text_rules.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -35,21 +36,6 @@ QString bufferText(const char* buf, std::size_t size) {
     return QString::fromLatin1(buf, qsizetype(strnlen(buf, size)));
 }
 
-// Leading and trailing blanks (spaces) removed.
-QString trimBlanks(const QString& s) {
-    qsizetype first = 0, last = s.size();
-    while (first < last && s[first] == ' ')
-        ++first;
-    while (last > first && s[last - 1] == ' ')
-        --last;
-    return s.mid(first, last - first);
-}
-
-// One trailing CR or LF removed (only the last character is looked at).
-QString cutTerminator(const QString& s) {
-    if (s.endsWith('\r') || s.endsWith('\n')) return s.left(s.size() - 1);
-    return s;
-}
 
 // The control's mouse pointer shows the hourglass while a search runs and the arrow after
 // it, however the search ends.

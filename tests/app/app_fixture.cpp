@@ -15,27 +15,11 @@
 
 namespace apptest {
 
+using kxtest::hideComPorts;
+using kxtest::linkComPort;
+using kxtest::writeResourceFile;
+
 namespace {
-
-void linkComPort(int n, const QString& target) {
-    const QString dir = kx::configFolder() + "/dosdevices";
-    QDir().mkpath(dir);
-    const QString link = dir + "/com" + QString::number(n);
-    QFile::remove(link);
-    QFile::link(target, link);
-}
-
-// No serial port of the machine takes part in a search.
-void hideComPorts() {
-    for (int n = 1; n <= 16; ++n)
-        linkComPort(n, kxtest::sandboxDir() + "/no-such-port-" + QString::number(n));
-}
-
-void writeResourceFile(const QStringList& lines) {
-    QFile f(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write((lines.join('\n') + '\n').toUtf8());
-}
 
 void copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
@@ -55,7 +39,7 @@ void AppFixture::SetUpTestSuite() {
 void AppFixture::SetUp() {
     ASSERT_TRUE(folder_.isValid());
     const QString build = kxtest::programDir();
-    copyFile(build + "/dov.mdb", programFile("dov.mdb"));
+    copyFile(kxtest::freshDatabase(), programFile("dov.mdb"));
     QDir().mkpath(programFile("ICON"));
     for (const QString& name : QDir(build + "/ICON").entryList(QDir::Files))
         copyFile(build + "/ICON/" + name, programFile("ICON/" + name));

@@ -16,7 +16,7 @@ class DatabaseTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        ASSERT_TRUE(QFile::copy(kxtest::programDir() + "/dov.mdb", file()))
+        ASSERT_TRUE(QFile::copy(kxtest::freshDatabase(), file()))
             << "the build's dov.mdb is missing";
         QFile::setPermissions(file(), QFile::ReadOwner | QFile::WriteOwner);
         kx::setMsgBoxResponder(kx::msgBoxAnswer(kx::vbOK));

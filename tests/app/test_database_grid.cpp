@@ -115,7 +115,9 @@ TEST_F(DatabaseTest, DataControlGivesEveryRowInOrderWhereverItIsReached) {
     for (int seqNo : {0, 1000, 1400, 11999}) {
         const int position = int(expected.indexOf(seqNo));
         EXPECT_EQ(rs.FindFirst("SeqNo", seqNo), position >= 0) << seqNo;
-        if (position >= 0) EXPECT_EQ(rs.AbsolutePosition(), position) << seqNo;
+        if (position >= 0) {
+            EXPECT_EQ(rs.AbsolutePosition(), position) << seqNo;
+        }
     }
 }
 

@@ -1,5 +1,10 @@
 #include "test_env.h"
 
+#include "platform/folders.h"
+
+#include <QDir>
+#include <QFile>
+
 namespace kxtest {
 
 namespace {
@@ -9,7 +14,28 @@ QString g_sandbox;
 void setSandboxDir(const QString& dir) { g_sandbox = dir; }
 QString sandboxDir() { return g_sandbox; }
 QString programDir() { return QStringLiteral(KX_PROGRAM_DIR); }
+QString freshDatabase() { return QStringLiteral(KX_FRESH_DB); }
 QString sourceDir() { return QStringLiteral(KX_SOURCE_DIR); }
 QString binaryDir() { return QStringLiteral(KX_BINARY_DIR); }
+
+void writeResourceFile(const QStringList& lines) {
+    QFile file(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+    file.write(lines.join('\n').toUtf8() + '\n');
+}
+
+void linkComPort(int n, const QString& target) {
+    const QString dir = kx::configFolder() + "/dosdevices";
+    QDir().mkpath(dir);
+    const QString link = dir + "/com" + QString::number(n);
+    QFile::remove(link);
+    if (!QFile::link(target, link)) qFatal("cannot link %s", qPrintable(link));
+}
+
+void hideComPorts() {
+    for (int n = 1; n <= 16; ++n)
+        linkComPort(n, sandboxDir() + "/no-such-port-" + QString::number(n));
+}
 
 } // namespace kxtest

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 namespace kxtest {
 
@@ -10,8 +11,21 @@ QString sandboxDir();
 // The program's folder of the build (executables, KXDevice, dov.mdb, ICON/).
 QString programDir();
 
+// A fresh dov.mdb as the build makes it (the program's own copy keeps what it stored).
+QString freshDatabase();
+
 // The source tree and the build tree.
 QString sourceDir();
 QString binaryDir();
+
+// Writes the VISA resource file ($KX_VISA_CONF) with these lines.
+void writeResourceFile(const QStringList& lines);
+
+// Makes <config>/dosdevices/comN a link to target (replacing an older link).
+void linkComPort(int n, const QString& target);
+
+// Points every COM port 1..16 at a path that does not exist, so that the machine's own
+// serial ports take no part in a search.
+void hideComPorts();
 
 } // namespace kxtest

@@ -24,10 +24,12 @@ QStringList logColumns() {
 class Database : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Work on a copy: the shipped file stays untouched.
+        // The program's folder holds its database; the checks work on a fresh copy as the
+        // build makes it (the program's own file keeps what the program stored).
+        ASSERT_TRUE(QFile::exists(kxtest::programDir() + "/dov.mdb"));
         ASSERT_TRUE(dir.isValid());
         copy = dir.filePath("dov.mdb");
-        ASSERT_TRUE(QFile::copy(kxtest::programDir() + "/dov.mdb", copy));
+        ASSERT_TRUE(QFile::copy(kxtest::freshDatabase(), copy));
         db = QSqlDatabase::addDatabase("QSQLITE", "layout");
         db.setDatabaseName(copy);
         ASSERT_TRUE(db.open());

@@ -12,28 +12,9 @@
 
 namespace ctrltest {
 
-namespace {
-
-void linkComPort(int n, const QString& target) {
-    const QString dir = kx::configFolder() + "/dosdevices";
-    QDir().mkpath(dir);
-    const QString link = dir + "/com" + QString::number(n);
-    QFile::remove(link);
-    QFile::link(target, link);
-}
-
-void hideComPorts() {
-    for (int n = 1; n <= 16; ++n)
-        linkComPort(n, kxtest::sandboxDir() + "/no-such-port-" + QString::number(n));
-}
-
-void writeResourceFile(const QStringList& lines) {
-    QFile f(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write((lines.join('\n') + '\n').toUtf8());
-}
-
-} // namespace
+using kxtest::hideComPorts;
+using kxtest::linkComPort;
+using kxtest::writeResourceFile;
 
 void CtrlFixture::SetUp() {
     kx::clearMsgBoxRecords();

@@ -16,26 +16,6 @@
 
 namespace visatest {
 
-void writeResourceFile(const QStringList& lines) {
-    QFile file(visa::resourceFilePath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(file.fileName()));
-    file.write(lines.join('\n').toUtf8() + '\n');
-}
-
-void linkComPort(int n, const QString& target) {
-    const QString dir = kx::configFolder() + "/dosdevices";
-    QDir().mkpath(dir);
-    const QString link = dir + "/com" + QString::number(n);
-    QFile::remove(link);
-    if (!QFile::link(target, link)) qFatal("cannot link %s", qPrintable(link));
-}
-
-void hideComPorts() {
-    for (int n = 1; n <= 16; ++n)
-        linkComPort(n, "/nonexistent/ttyS" + QString::number(n));
-}
-
 Pty::Pty() {
     int slave = -1;
     char name[256] = {};

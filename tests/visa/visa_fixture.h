@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the VISA layer's tests: the resource file, COM port links, a pseudo-terminal
 // whose far end the test holds, and a socket peer served from the test's own thread.
+#include "test_env.h"
 #include "visa/visa.h"
 
 #include <QByteArray>
@@ -13,15 +14,10 @@
 
 namespace visatest {
 
-// Writes the resource file ($KX_VISA_CONF) with these lines.
-void writeResourceFile(const QStringList& lines);
-
-// Makes <config>/dosdevices/comN a link to target (replacing an older link).
-void linkComPort(int n, const QString& target);
-
-// Points every COM port 1..16 at a path that does not exist, so that the machine's own
-// serial ports do not show up in a search.
-void hideComPorts();
+// The resource file and COM port links: kxtest's helpers.
+using kxtest::hideComPorts;
+using kxtest::linkComPort;
+using kxtest::writeResourceFile;
 
 // A pseudo-terminal: the test holds the master, the VISA layer opens the slave.
 class Pty {
