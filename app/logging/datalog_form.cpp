@@ -89,6 +89,8 @@ void FormDOV::setupDataLogPage() {
     // the button without a picture.
     kx::setPicture(logStart, QStringLiteral("\\ICON\\B1RUNSTART.JPG"));
     kx::setPicture(logStop, QStringLiteral("\\ICON\\B4STOP.JPG"));
+    // Slots 3 to 7: the saved-log, export and print buttons.
+    setupSavedLogButtons();
 
     cmbXLength = makeCombo(page, "cmbXLength", QStringLiteral("Time Len"), 6120);
     cmbYVoltage = makeCombo(page, "cmbYVoltage", QStringLiteral("Voltage"), 7560);

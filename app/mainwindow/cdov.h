@@ -43,8 +43,9 @@ class CDOV {
     // Searches for the load again over the link chosen in the control; the result is the
     // control's bDevAvaliable.
     bool AutoConnect();
-    // The file members. They come with the control's file transfers; until then the control
-    // answers "member not found" (com::Error DISP_E_MEMBERNOTFOUND).
+    // The file members: fetch the sequence or system-settings image into the temporary
+    // folder, send the upload image. Their results are not what callers rely on: the files
+    // are.
     bool GetSeqFile();
     bool GetSysFile();
     bool SendSysFile();

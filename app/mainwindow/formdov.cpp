@@ -10,6 +10,7 @@
 
 #include "com/hresult.h"
 #include "device/control/identifiers.h"
+#include "mainwindow/about.h"
 #include "mainwindow/database.h"
 #include "platform/errors.h"
 #include "platform/folders.h"
@@ -51,7 +52,7 @@ bool FormDOV::Form_Load() {
         return false;
     }
     SeqFilePath = "";
-    // InitListCommand: the command catalogue comes with the command page.
+    InitListCommand(); // reports its own failures; start-up goes on
     try {
         InitDataLog();
     } catch (const kx::RuntimeError& e) {
@@ -60,7 +61,7 @@ bool FormDOV::Form_Load() {
         modDOVScreen::CloseMainDatabase();
         return false;
     }
-    // InitProgramPage: the program editor comes with the program page.
+    InitProgramPage();
     pageControl_Click();
     return true;
 }
@@ -71,6 +72,8 @@ void FormDOV::Form_Unload() {
 }
 
 void FormDOV::closeEvent(QCloseEvent* event) {
+    // A command repeat run ends after its pass under way, so that the program can end.
+    StopCmdRun();
     // A running log ends first. Its pass under way still completes and stores its row, so
     // the database closes when the run's loop has ended (see logStart_Click).
     if (LogRunning) {
@@ -84,7 +87,10 @@ void FormDOV::closeEvent(QCloseEvent* event) {
 }
 
 void FormDOV::pageAbout_Click() {
-    // The About box comes with its own window; the button does nothing until then.
+    // A new About box each time, shown modally over the current page: the window waits
+    // until it is closed.
+    frmAbout about(this);
+    about.exec();
 }
 
 void FormDOV::pageExit_Click() {

@@ -210,6 +210,12 @@ void FormDOV::setupPageFrames() {
     logStop->setEnabled(false);
     // The page's other controls and the wiring of its buttons.
     setupDataLogPage();
+    // The sequence page's controls.
+    setupSequencePage();
+    // The command page's controls.
+    setupCommandPage();
+    // The program page's controls.
+    setupProgramPage();
 
     // The file chooser (saved logs, stored programs): stored hidden; the page switch never
     // touches it.
@@ -217,4 +223,5 @@ void FormDOV::setupPageFrames() {
     FrameDataFileOperate->setObjectName(QStringLiteral("FrameDataFileOperate"));
     FrameDataFileOperate->setFrameShape(QFrame::StyledPanel);
     FrameDataFileOperate->hide();
+    setupFileChooser();
 }

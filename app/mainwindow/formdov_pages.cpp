@@ -43,8 +43,8 @@ void FormDOV::StopLogRun() {
 }
 
 void FormDOV::StopCmdRun() {
-    // The command page's repeat run: when its Stop button cmdStop is enabled, cmdStop_Click
-    // ends the run. The command page comes later; until then no run exists.
+    // The command page's repeat run: cmdStop is enabled exactly while it goes on.
+    if (ownEnabled(cmdStop)) cmdStop_Click();
 }
 
 void FormDOV::HideFramesExcept(const QGroupBox* keep) {
@@ -115,7 +115,7 @@ void FormDOV::pageCommand_Click() {
     HideFramesExcept(fraCommand);
     CDOV.setVisible(false);
     PlaceFrame(fraCommand);
-    // UpdateCmdStartButton: comes with the command page.
+    UpdateCmdStartButton();
     SetFrameHeight(fraCommand);
     SetWidth(kWidth);
 }
@@ -141,7 +141,7 @@ void FormDOV::pageSequence_Click() {
     HideFramesExcept(fraSequence);
     CDOV.setVisible(false);
     PlaceFrame(fraSequence);
-    // InitSequencePage: comes with the sequence page (the editor is reset on every visit).
+    InitSequencePage(); // the editor is reset on every visit
     SetFrameHeight(fraSequence);
     SetWidth(kWidth);
 }
@@ -153,7 +153,7 @@ void FormDOV::PageProgram_Click() {
     HideFramesExcept(fraProgram);
     CDOV.setVisible(false);
     PlaceFrame(fraProgram);
-    // InitProgramPage: comes with the program page (the editor is reset on every visit).
+    InitProgramPage(); // the program editor is reset on every visit
     SetFrameHeight(fraProgram);
     SetWidth(kWidth);
 }

@@ -139,6 +139,17 @@ void DOVCtrl::wireForm() {
     picked(ui.cmbVolRange, [this] { cmbVolRange_Click(); });
     clicked(ui.cmdClearError, [this] { cmdClearError_Click(); });
 
+    // File transfers and screen capture (engineering view).
+    clicked(ui.cmdGetSeqFile, [this] { cmdGetSeqFile_Click(); });
+    clicked(ui.cmdGetSystemFile, [this] { cmdGetSystemFile_Click(); });
+    clicked(ui.cmdSendSystemFile, [this] { cmdSendSystemFile_Click(); });
+    clicked(ui.cmdGetPresetFile, [this] { cmdGetPresetFile_Click(); });
+    clicked(ui.cmdSetPresetFile, [this] { cmdSetPresetFile_Click(); });
+    clicked(ui.cmdGetBMPFile, [this] { cmdGetBMPFile_Click(); });
+    clicked(ui.cmdGetCTRLScrn, [this] { cmdGetCTRLScrn_Click(); });
+    clicked(ui.cmdWork, [this] { cmdWork_Click(); });
+    on(ui.Picture1, &dovform::PictureBox::clicked, [this] { Picture1_Click(); });
+
     // Group frame.
     clicked(ui.cmdParalle, [this] { cmdParalle_Click(); });
     clicked(ui.cmdParaOK, [this] { cmdParaOK_Click(); });

@@ -1,6 +1,6 @@
 #pragma once
 // The control DOVCtrl: the load's connection dialog, its settings panel, the engine that
-// carries every command and reply, and (later) the transfer engine for the load's files.
+// carries every command and reply, and the transfer engine for the load's files.
 // One object is at once the COM class that a host creates by "KXDevice.DOVCtrl" and calls
 // by dispatch id, and the owner of the control's window.
 //
@@ -13,6 +13,8 @@
 //   panel.cpp              the command table and the panel's handlers
 //   readback.cpp           reading the load's settings into the panel
 //   channels.cpp           the channel list and the group frame
+//   transfers*.cpp         the load's files: sequence, system settings, preset memory
+//   screen*.cpp            the load's screen: capture and rendering
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -175,7 +177,7 @@ class DOVCtrl : public QObject,
     void cmdParaOK_Click();
     void cmdParaCancel_Click();
 
-    // ---- colour table (the screen rendering comes with the file transfers) ---------------
+    // ---- colour table of the screen rendering (colour_table.cpp) -------------------------
     void InitColourTable();
 
     // ---- panel helpers (panel.cpp, readback.cpp) -----------------------------------------
@@ -209,6 +211,41 @@ class DOVCtrl : public QObject,
     void List_MouseDown(QListWidget* list, const QPoint& pos);
     QMimeData* List_OLEStartDrag(QListWidget* list);
     bool List_OLEDragDrop(QListWidget* target, const QMimeData* data);
+
+    // ---- file transfers and screen capture (transfers*.cpp, screen*.cpp) ----------------
+    // Public members of the interface.
+    bool GetSeqFile();
+    bool GetSysFile();
+    bool SendSysFile();
+    bool GetBMPFile();
+    bool GetPresetFile(QString& sFile);
+    bool SetPresetFile();
+    // Engineering buttons and the picture's click.
+    void cmdGetSeqFile_Click();
+    void cmdGetSystemFile_Click();
+    void cmdSendSystemFile_Click();
+    void cmdGetPresetFile_Click();
+    void cmdSetPresetFile_Click();
+    void cmdGetBMPFile_Click();
+    void cmdGetCTRLScrn_Click();
+    void cmdWork_Click();
+    void Picture1_Click();
+    // The preset memory to and from a file; False when a run-time error ended the transfer.
+    bool ReceivePresetFile(QString& path);
+    bool SendPresetFile(QString& path);
+    // Screen captures and the rendering of the raw dump.
+    bool GetScreenRS232(const QString& fileName);
+    bool GetScreenVisa(const QString& fileName, qint16 kind);
+    bool GetOutpScreen(const QString& fileName, qint16 kind);
+    bool SaveScreenBitmap(const QString& fileName);
+    void DecodePixelByte(quint8 value, quint8& row3, quint8& row2, quint8& row1, quint8& row0,
+                         int plane);
+    void PlotPixel(qint16 x, qint16 y, quint8 index);
+    // Block transfers of the two links (throw on a run-time error).
+    void FetchBlockFile(const QString& query, const QString& path, int firstWaitMs);
+    void ReadBlockRS232(const QString& query, const QString& path, int firstWaitMs);
+    void ReadBlockVisa(const QString& query, const QString& path);
+    bool isGpibResource() const; // the opened resource's name holds "GPIB"
 
     // ---- member state --------------------------------------------------------------------
     bool bWaitReply = false;

@@ -69,6 +69,26 @@ const com::DispatchTable<DOVCtrl>& DOVCtrl::dispatchTable() {
                      [](DOVCtrl& c, const Call& call) { call.setResult(boolean(c.AutoConnect())); }),
             Table::entry(dispid::NotConnect, "NotConnect", com::Method, 0,
                      [](DOVCtrl& c, const Call&) { c.NotConnect(); }),
+            Table::entry(dispid::GetSeqFile, "GetSeqFile", com::Method, 0,
+                     [](DOVCtrl& c, const Call& call) { call.setResult(boolean(c.GetSeqFile())); }),
+            Table::entry(dispid::GetSysFile, "GetSysFile", com::Method, 0,
+                     [](DOVCtrl& c, const Call& call) { call.setResult(boolean(c.GetSysFile())); }),
+            Table::entry(dispid::SendSysFile, "SendSysFile", com::Method, 0,
+                     [](DOVCtrl& c, const Call& call) {
+                         call.setResult(boolean(c.SendSysFile()));
+                     }),
+            Table::entry(dispid::GetBMPFile, "GetBMPFile", com::Method, 0,
+                     [](DOVCtrl& c, const Call& call) { call.setResult(boolean(c.GetBMPFile())); }),
+            Table::entry(dispid::GetPresetFile, "GetPresetFile", com::Method, 1,
+                     [](DOVCtrl& c, const Call& call) {
+                         // sFile by reference: accepted and given back unchanged.
+                         QString sFile = call.arg(0).toString();
+                         call.setResult(boolean(c.GetPresetFile(sFile)));
+                     }),
+            Table::entry(dispid::SetPresetFile, "SetPresetFile", com::Method, 0,
+                     [](DOVCtrl& c, const Call& call) {
+                         call.setResult(boolean(c.SetPresetFile()));
+                     }),
         },
         QString::fromLatin1(ProgId_DOVCtrl)};
     return table;

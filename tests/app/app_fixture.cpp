@@ -43,6 +43,8 @@ void AppFixture::SetUp() {
     QDir().mkpath(programFile("ICON"));
     for (const QString& name : QDir(build + "/ICON").entryList(QDir::Files))
         copyFile(build + "/ICON/" + name, programFile("ICON/" + name));
+    // The command catalogue, which start-up reads (a missing one shows a message).
+    copyFile(build + "/dovCommands.dat", programFile("dovCommands.dat"));
     kx::testing::setProgramFolder(folder_.path());
 
     kx::clearMsgBoxRecords();

@@ -1,8 +1,9 @@
 #pragma once
 // Fixture of the program's tests: the built control KXDevice.ocx registered in the sandbox's
-// registry, a program folder of this test with copies of dov.mdb and the ICON pictures, the
-// main window started as the program starts it, message boxes answered by a responder, and
-// the simulated load declared as the VISA resource "GPIB0::5::INSTR".
+// registry, a program folder of this test with copies of dov.mdb, the command catalogue
+// dovCommands.dat and the ICON pictures, the main window started as the program starts it,
+// message boxes answered by a responder, and the simulated load declared as the VISA
+// resource "GPIB0::5::INSTR".
 #include <gtest/gtest.h>
 
 #include <QList>

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include "mainwindow/database.h"
@@ -274,7 +275,16 @@ TEST_F(PageSwitch, ThePageButtonsRunTheirHandlers) {
     EXPECT_FALSE(w.fraProgram->isHidden());
     w.pageConnect->click();
     EXPECT_TRUE(w.CDOV.Visible());
-    w.pageAbout->click(); // nothing yet: the page stays
+    // The About box is modal over the current page: closed by the timer, the page stays.
+    bool aboutShown = false;
+    QTimer::singleShot(50, [&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            aboutShown = true;
+            box->close();
+        }
+    });
+    w.pageAbout->click();
+    EXPECT_TRUE(aboutShown);
     EXPECT_TRUE(w.CDOV.Visible());
     EXPECT_TRUE(w.fraProgram->isHidden());
 }

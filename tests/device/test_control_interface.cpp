@@ -4,8 +4,10 @@
 #include "com/client.h"
 #include "com/host.h"
 #include "device/control/identifiers.h"
+#include "platform/folders.h"
 #include "test_env.h"
 
+#include <QFile>
 #include <QProcess>
 
 namespace {
@@ -34,17 +36,28 @@ TEST_F(Registered, HostCreatesTheControlByItsClassNameAndCallsItByDispid) {
     EXPECT_EQ(ctrl.get(dispid::IDN).toString(), QString());
 }
 
-TEST_F(Registered, FileMembersOfALaterReleaseAreNotFound) {
+TEST_F(Registered, HostCallsTheFileMembersByDispid) {
     com::Dispatch ctrl = com::Dispatch::create(ProgId_DOVCtrl);
-    for (com::DispId id : {dispid::GetSeqFile, dispid::GetSysFile, dispid::SendSysFile,
-                           dispid::GetBMPFile, dispid::SetPresetFile}) {
-        try {
-            ctrl.call(id);
-            ADD_FAILURE() << std::hex << id << " answered";
-        } catch (const com::Error& e) {
-            EXPECT_EQ(e.code(), com::DISP_E_MEMBERNOTFOUND) << std::hex << id;
-        }
+    // No load: the fetches still answer True (the host tests the files), the others False.
+    struct Case {
+        com::DispId id;
+        bool result;
+    } cases[] = {{dispid::GetSeqFile, true},   {dispid::GetSysFile, true},
+                 {dispid::SendSysFile, false}, {dispid::GetBMPFile, false},
+                 {dispid::SetPresetFile, false}};
+    for (const Case& c : cases) {
+        const com::Variant result = ctrl.call(c.id);
+        EXPECT_EQ(result.type(), com::VarType::Bool) << std::hex << c.id;
+        EXPECT_EQ(result.toBoolValue(), c.result ? -1 : 0) << std::hex << c.id;
     }
+    EXPECT_FALSE(QFile::exists(kx::tempFile("DOVSeq.a")));
+    EXPECT_FALSE(QFile::exists(kx::tempFile("DOVProg.b")));
+
+    // GetPresetFile takes a string by reference and leaves it as it was.
+    QString sFile = "my.dev";
+    const com::Variant preset = ctrl.call(dispid::GetPresetFile, com::ref(sFile));
+    EXPECT_EQ(preset.toBoolValue(), 0);
+    EXPECT_EQ(sFile, QString("my.dev"));
 }
 
 } // namespace
