@@ -215,13 +215,15 @@ void FormDOV::setupCommandPage() {
     chkSend = new QCheckBox(QStringLiteral("Send Value:"), page);
     chkSend->setObjectName(QStringLiteral("chkSend"));
     chkSend->setFont(sized(page, 9.75));
-    kx::placeTwips(chkSend, 4860, 6030, 1395, 345);
+    // Widened to the left (design 4860, 1395): the caption with its colon needs the room.
+    kx::placeTwips(chkSend, 4770, 6030, 1500, 345);
     txtValue = new QLineEdit(page);
     txtValue->setObjectName(QStringLiteral("txtValue"));
     kx::placeTwips(txtValue, 6300, 6000, 1425, 375);
     chkRepeat = new QCheckBox(QStringLiteral("Single Step"), page);
     chkRepeat->setObjectName(QStringLiteral("chkRepeat"));
-    kx::placeTwips(chkRepeat, 7800, 5940, 1155, 495);
+    // The design's 1155 twips do not hold the caption in this font: widened to the frame's edge.
+    kx::placeTwips(chkRepeat, 7785, 5940, 1260, 495);
 
     // ---- the row of buttons -------------------------------------------------------------------
     Frame4 = new QGroupBox(page);

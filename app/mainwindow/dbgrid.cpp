@@ -27,6 +27,8 @@ QString DBGridColumn::Caption() const {
 void DBGridColumn::setCaption(const QString& caption) {
     info().caption = caption;
     grid_->model_->captionChanged(index_);
+    if (info().width < 0)
+        grid_->horizontalHeader()->resizeSection(index_, grid_->defaultWidth(info()));
 }
 
 int DBGridColumn::Width() const {
@@ -129,12 +131,20 @@ int DBGrid::currentRow() const {
     return currentIndex().isValid() ? currentIndex().row() : -1;
 }
 
+// A column without a width of its own: the grid's default, widened so that its caption can
+// be read.
+int DBGrid::defaultWidth(const DBGridColumnInfo& column) const {
+    const int caption = horizontalHeader()->fontMetrics().horizontalAdvance(column.caption) + 12;
+    return qMax(kx::twipsToPixels(kDefaultColumnTwips), caption);
+}
+
 void DBGrid::applyColumns() {
     const QList<DBGridColumnInfo>& columns = model_->columns();
     applying_ = true;
     for (int i = 0; i < columns.size(); ++i) {
-        const int twips = columns.at(i).width >= 0 ? columns.at(i).width : kDefaultColumnTwips;
-        horizontalHeader()->resizeSection(i, kx::twipsToPixels(twips));
+        const int pixels = columns.at(i).width >= 0 ? kx::twipsToPixels(columns.at(i).width)
+                                                    : defaultWidth(columns.at(i));
+        horizontalHeader()->resizeSection(i, pixels);
         setColumnHidden(i, !columns.at(i).visible);
     }
     applying_ = false;

@@ -84,6 +84,7 @@ class DBGrid : public QTableView {
 
   private:
     friend class DBGridColumn;
+    int defaultWidth(const DBGridColumnInfo& column) const;
     void applyColumns();
     void followDataControl();
     void showError(int number, const QString& description);
