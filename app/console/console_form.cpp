@@ -26,13 +26,14 @@
 #include <functional>
 
 #include "console/richtextbox.h"
+#include "mainwindow/drawn_picture.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
 
 namespace {
 
-constexpr int kPicW = 40;
-constexpr int kPicH = 36;
+constexpr int kPicW = kxapp::kPictureSize.width();
+constexpr int kPicH = kxapp::kPictureSize.height();
 
 const QColor kBlue(0x2F, 0x6F, 0xC0);
 const QColor kGreen(0x2E, 0xA0, 0x43);
@@ -113,13 +114,7 @@ void drawPicture(QPainter& p, Picture which) {
 }
 
 QIcon picture(Picture which) {
-    QPixmap pixmap(kPicW, kPicH);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawPicture(p, which);
-    p.end();
-    return QIcon(pixmap);
+    return kxapp::drawnPicture([which](QPainter& p) { drawPicture(p, which); });
 }
 
 QFont sized(const QWidget* w, double points) {

@@ -136,13 +136,7 @@ void FormDOV::UpdateCmdStartButton() {
 void FormDOV::cmdStart_Click() {
     // Runs never nest, and a second press waits for the step under way.
     if (ownEnabled(cmdStop) || CmdStepBusy) return;
-    bool connected = false;
-    if (!kxapp::Guarded([&] { connected = CDOV.isConnected(); })) return;
-    if (!connected) {
-        kx::MsgBox(QStringLiteral("Please Connect Device first, and then try again!"), kx::vbOKOnly,
-                   kx::vbCritical);
-        return;
-    }
+    if (!ConnectedForRun()) return;
     if (lstCmdPool->count() == 0) {
         kx::MsgBox(
             QStringLiteral("Please choose an item of Left side and put it into Right side! "),

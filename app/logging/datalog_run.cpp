@@ -126,15 +126,18 @@ void FormDOV::UpdateLogStartButton() {
     });
 }
 
-void FormDOV::logStart_Click() {
-    if (LogRunning) return; // runs never nest
+bool FormDOV::ConnectedForRun() {
     bool connected = false;
-    if (!kxapp::Guarded([&] { connected = CDOV.isConnected(); })) return;
-    if (!connected) {
+    if (!kxapp::Guarded([&] { connected = CDOV.isConnected(); })) return false;
+    if (!connected)
         kx::MsgBox(QStringLiteral("Please Connect Device first, and then try again!"), kx::vbOKOnly,
                    kx::vbCritical);
-        return;
-    }
+    return connected;
+}
+
+void FormDOV::logStart_Click() {
+    if (LogRunning) return; // runs never nest
+    if (!ConnectedForRun()) return;
     logStop->setEnabled(true);
     kx::setPicture(logStop, QStringLiteral("\\ICON\\B4STOP-A.JPG"));
 

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "mainwindow/drawn_picture.h"
 #include "mainwindow/formdov.h"
 #include "platform/forms.h"
 
@@ -17,8 +18,8 @@ constexpr int kBarLeft = 120;
 constexpr int kButtonStep = 720;
 constexpr int kButtonWidth = 660;
 constexpr int kButtonHeight = 600;
-constexpr int kPicW = 40;
-constexpr int kPicH = 36;
+constexpr int kPicW = kxapp::kPictureSize.width();
+constexpr int kPicH = kxapp::kPictureSize.height();
 
 enum class Picture { Save, Open, Delete, Export, Print };
 
@@ -99,13 +100,7 @@ void drawPicture(QPainter& p, Picture which) {
 }
 
 QIcon picture(Picture which) {
-    QPixmap pixmap(kPicW, kPicH);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawPicture(p, which);
-    p.end();
-    return QIcon(pixmap);
+    return kxapp::drawnPicture([which](QPainter& p) { drawPicture(p, which); });
 }
 
 } // namespace

@@ -119,6 +119,9 @@ class FormDOV : public QWidget {
     void UpdateLogStartButton();
     // Runs a whole run: returns only when the run has ended (logStop_Click).
     void logStart_Click();
+    // Before a data-log or command run: True with a load connected, else the message
+    // "Please Connect Device first, and then try again!" and False.
+    bool ConnectedForRun();
     // Ends the run at the end of the pass under way; the log stays the current log.
     void logStop_Click();
     // One pass of the run: two queries, one row, the live graph, the pacing.

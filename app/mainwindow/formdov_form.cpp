@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "mainwindow/drawn_picture.h"
 #include "platform/forms.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr int kPageHeight = 975;
 
 // Pictures of the page buttons: the size of the ICON pictures, so that pageControl keeps its
 // look when the connection watch swaps its picture.
-constexpr int kPicW = 40;
-constexpr int kPicH = 36;
+constexpr int kPicW = kxapp::kPictureSize.width();
+constexpr int kPicH = kxapp::kPictureSize.height();
 
 enum class Picture { Connect, Control, Command, DataLog, Sequence, Program, About, Exit };
 
@@ -118,13 +119,7 @@ void drawPicture(QPainter& p, Picture which) {
 }
 
 QIcon pagePicture(Picture which) {
-    QPixmap pixmap(kPicW, kPicH);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    drawPicture(p, which);
-    p.end();
-    return QIcon(pixmap);
+    return kxapp::drawnPicture([which](QPainter& p) { drawPicture(p, which); });
 }
 
 QGroupBox* makeFrame(QWidget* parent, const char* name, const QString& caption, int width,

@@ -13,6 +13,7 @@
 
 #include "mainwindow/datacontrol.h"
 #include "mainwindow/dbgrid.h"
+#include "mainwindow/drawn_picture.h"
 #include "platform/forms.h"
 #include "platform/pictures.h"
 
@@ -22,8 +23,8 @@ namespace {
 constexpr int kBarTop = 7440;
 constexpr int kButtonWidth = 855;
 constexpr int kButtonHeight = 735;
-constexpr int kPicW = 40;
-constexpr int kPicH = 36;
+constexpr int kPicW = kxapp::kPictureSize.width();
+constexpr int kPicH = kxapp::kPictureSize.height();
 
 const QColor kDark(0x30, 0x30, 0x30);
 
@@ -32,47 +33,43 @@ enum class Picture { Open, Delete, Save };
 // Pictures of the buttons that the ICON folder has none for: an opening folder, a crossed-out
 // sheet, a floppy disk.
 QIcon barPicture(Picture which) {
-    QPixmap pixmap(kPicW, kPicH);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(kDark, 1.5));
-    switch (which) {
-    case Picture::Open: {
-        p.setBrush(QColor(0xE8, 0xB8, 0x40));
-        p.drawPolygon(QPolygonF({QPointF(4, 8), QPointF(14, 8), QPointF(17, 11), QPointF(32, 11),
-                                 QPointF(32, 29), QPointF(4, 29)}));
-        p.setBrush(QColor(0xF8, 0xD8, 0x70));
-        p.drawPolygon(
-            QPolygonF({QPointF(9, 16), QPointF(37, 16), QPointF(32, 29), QPointF(4, 29)}));
-        break;
-    }
-    case Picture::Delete: {
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(9, 4, 20, 27));
-        p.setPen(QPen(QColor(0xD0, 0x30, 0x30), 4, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(QPointF(12, 10), QPointF(26, 26));
-        p.drawLine(QPointF(26, 10), QPointF(12, 26));
-        break;
-    }
-    case Picture::Save: {
-        p.setBrush(QColor(0x2F, 0x6F, 0xC0));
-        QPainterPath body;
-        body.moveTo(6, 4);
-        body.lineTo(30, 4);
-        body.lineTo(35, 9);
-        body.lineTo(35, 32);
-        body.lineTo(6, 32);
-        body.closeSubpath();
-        p.drawPath(body);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(11, 4, 17, 10));
-        p.drawRect(QRectF(10, 20, 21, 12));
-        break;
-    }
-    }
-    p.end();
-    return QIcon(pixmap);
+    return kxapp::drawnPicture([which](QPainter& p) {
+        p.setPen(QPen(kDark, 1.5));
+        switch (which) {
+        case Picture::Open: {
+            p.setBrush(QColor(0xE8, 0xB8, 0x40));
+            p.drawPolygon(QPolygonF({QPointF(4, 8), QPointF(14, 8), QPointF(17, 11),
+                                     QPointF(32, 11), QPointF(32, 29), QPointF(4, 29)}));
+            p.setBrush(QColor(0xF8, 0xD8, 0x70));
+            p.drawPolygon(
+                QPolygonF({QPointF(9, 16), QPointF(37, 16), QPointF(32, 29), QPointF(4, 29)}));
+            break;
+        }
+        case Picture::Delete: {
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(9, 4, 20, 27));
+            p.setPen(QPen(QColor(0xD0, 0x30, 0x30), 4, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(12, 10), QPointF(26, 26));
+            p.drawLine(QPointF(26, 10), QPointF(12, 26));
+            break;
+        }
+        case Picture::Save: {
+            p.setBrush(QColor(0x2F, 0x6F, 0xC0));
+            QPainterPath body;
+            body.moveTo(6, 4);
+            body.lineTo(30, 4);
+            body.lineTo(35, 9);
+            body.lineTo(35, 32);
+            body.lineTo(6, 32);
+            body.closeSubpath();
+            p.drawPath(body);
+            p.setBrush(Qt::white);
+            p.drawRect(QRectF(11, 4, 17, 10));
+            p.drawRect(QRectF(10, 20, 21, 12));
+            break;
+        }
+        }
+    });
 }
 
 QToolButton* barButton(QWidget* page, const char* name, const char* toolTip, int left) {
