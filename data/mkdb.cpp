@@ -12,16 +12,14 @@ static QStringList splitStatements(const QString& script) {
     QString current;
     for (const QString& rawLine : script.split('\n')) {
         const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith("--"))
-            continue;
+        if (line.isEmpty() || line.startsWith("--")) continue;
         current += rawLine + '\n';
         if (line.endsWith(';')) {
             statements << current.trimmed();
             current.clear();
         }
     }
-    if (!current.trimmed().isEmpty())
-        statements << current.trimmed();
+    if (!current.trimmed().isEmpty()) statements << current.trimmed();
     return statements;
 }
 

@@ -253,26 +253,26 @@ class FormDOV : public QWidget {
     double GetSWValueScale();
 
     QByteArray SeqFileData = QByteArray(4380, '\0'); // the image last read
-    qint32 FileChecksum = 0;                          // its stored checksum
-    QString SeqLoadModule;     // module text
-    QString SeqMode;           // "CC", "CR", "CV" or ""
-    QString SeqVersion;        // sequence version
-    QString SeqMasterFirmware; // master firmware version
-    QString SeqRange;          // "High", "Low" or ""
-    QString SeqVRange;         // the voltage-range byte as decimal text
-    QString SeqLoopStart;      // loop start, counted from 1
-    QString SeqLoopEnd;        // loop end, counted from 1
+    qint32 FileChecksum = 0;                         // its stored checksum
+    QString SeqLoadModule;                           // module text
+    QString SeqMode;                                 // "CC", "CR", "CV" or ""
+    QString SeqVersion;                              // sequence version
+    QString SeqMasterFirmware;                       // master firmware version
+    QString SeqRange;                                // "High", "Low" or ""
+    QString SeqVRange;                               // the voltage-range byte as decimal text
+    QString SeqLoopStart;                            // loop start, counted from 1
+    QString SeqLoopEnd;                              // loop end, counted from 1
 
-    class QListWidget* lstSequence = nullptr;  // the six header lines
-    dao::DBGrid* DBGridHead = nullptr;         // header values, bound to datDOVSeqSet
-    dao::DBGrid* DBGridSequence = nullptr;     // points, bound to datDOV
-    dao::DataControl* datDOVSeqSet = nullptr;  // "Sequence Settings" (DOVSeqHead)
-    dao::DataControl* datDOV = nullptr;        // "Sequence 120 Points" (DOVSeqData)
-    QToolButton* SeqLoad = nullptr;   // "Load Sequence from DOV"
-    QToolButton* seqSend = nullptr;   // "Transfer Sequence to DOV"
-    QToolButton* seqOpen = nullptr;   // "Open Sequence File"
-    QToolButton* seqDelete = nullptr; // "Delete Sequence File"
-    QToolButton* seqSave = nullptr;   // "Save Sequence File"
+    class QListWidget* lstSequence = nullptr; // the six header lines
+    dao::DBGrid* DBGridHead = nullptr;        // header values, bound to datDOVSeqSet
+    dao::DBGrid* DBGridSequence = nullptr;    // points, bound to datDOV
+    dao::DataControl* datDOVSeqSet = nullptr; // "Sequence Settings" (DOVSeqHead)
+    dao::DataControl* datDOV = nullptr;       // "Sequence 120 Points" (DOVSeqData)
+    QToolButton* SeqLoad = nullptr;           // "Load Sequence from DOV"
+    QToolButton* seqSend = nullptr;           // "Transfer Sequence to DOV"
+    QToolButton* seqOpen = nullptr;           // "Open Sequence File"
+    QToolButton* seqDelete = nullptr;         // "Delete Sequence File"
+    QToolButton* seqSave = nullptr;           // "Save Sequence File"
 
     // ---- command page (console/) ---------------------------------------------------------
     //   console/console_form.cpp      the page's controls and their pictures

@@ -5,8 +5,8 @@
 // a group master. "*RDT?" answers the model of each position of the mainframe, "0" for an
 // empty one. The group frame holds up to two groups (List2, List3) and the channels free for
 // grouping (List1); the operator arranges them by dragging and applies them with "OK".
-#include "dovctrl.h"
 #include "device/control/text_rules.h"
+#include "dovctrl.h"
 
 #include <QComboBox>
 #include <QDrag>

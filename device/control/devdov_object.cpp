@@ -39,8 +39,7 @@ std::shared_ptr<visacom::FormattedIO488> unwrapDevDOV(const com::Variant& value)
     const com::Ptr<com::IDispatch> obj = value.toObject();
     if (!obj) return nullptr;
     auto* ours = dynamic_cast<FormattedIOObject*>(obj.get());
-    if (!ours)
-        throw com::Error(com::DISP_E_TYPEMISMATCH, "devDOV takes a FormattedIO488 object");
+    if (!ours) throw com::Error(com::DISP_E_TYPEMISMATCH, "devDOV takes a FormattedIO488 object");
     return ours->io();
 }
 

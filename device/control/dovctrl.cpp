@@ -69,14 +69,15 @@ DOVCtrl::DOVCtrl(com::ModuleCounter& module) : DispatchObject(module) {
 
 DOVCtrl::~DOVCtrl() {
     // The VISA COM objects and the serial port are released with the control.
-    if (MSComm1.PortOpen())
-        quietly([&] { MSComm1.setPortOpen(false); });
+    if (MSComm1.PortOpen()) quietly([&] { MSComm1.setPortOpen(false); });
     devDOV.reset();
     rmVisaCom.reset();
     delete control_.data();
 }
 
-QWidget* DOVCtrl::GetWindow() { return control_; }
+QWidget* DOVCtrl::GetWindow() {
+    return control_;
+}
 
 void DOVCtrl::wireForm() {
     // Every handler runs behind a guard: nothing that a handler throws reaches the event
@@ -84,7 +85,9 @@ void DOVCtrl::wireForm() {
     auto on = [this](auto* sender, auto signal, auto handler) {
         connect(sender, signal, this, [this, handler](auto&&...) { quietly([&] { handler(); }); });
     };
-    auto clicked = [&](QAbstractButton* b, auto handler) { on(b, &QAbstractButton::clicked, handler); };
+    auto clicked = [&](QAbstractButton* b, auto handler) {
+        on(b, &QAbstractButton::clicked, handler);
+    };
     auto chosen = [this](QRadioButton* b, auto handler) {
         connect(b, &QRadioButton::toggled, this, [handler](bool checked) {
             if (checked) quietly([&] { handler(); });
@@ -182,12 +185,15 @@ void DOVCtrl::UserControl_Initialize() {
 }
 
 void DOVCtrl::UserControl_Show() {
-    if (bFoundRS232)
-        ui.optMode[0]->setChecked(true);
+    if (bFoundRS232) ui.optMode[0]->setChecked(true);
 }
 
-bool DOVCtrl::isConnected() const { return ownEnabled(ui.cmdSendCmd); }
+bool DOVCtrl::isConnected() const {
+    return ownEnabled(ui.cmdSendCmd);
+}
 
-void DOVCtrl::setConnected(bool on) { ui.cmdSendCmd->setEnabled(on); }
+void DOVCtrl::setConnected(bool on) {
+    ui.cmdSendCmd->setEnabled(on);
+}
 
 } // namespace kxdevice

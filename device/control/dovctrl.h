@@ -65,8 +65,7 @@ struct DOVmod {
 
 using IDOVCtrl = com::DispInterface<IID_DOVCtrl>;
 
-class DOVCtrl : public QObject,
-                public com::DispatchObject<DOVCtrl, IDOVCtrl, com::IControlWindow> {
+class DOVCtrl : public QObject, public com::DispatchObject<DOVCtrl, IDOVCtrl, com::IControlWindow> {
   public:
     explicit DOVCtrl(com::ModuleCounter& module);
     ~DOVCtrl() override;

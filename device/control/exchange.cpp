@@ -1,6 +1,6 @@
 // The command exchange: the register, the send step, the serial link's reads, the timers.
-#include "dovctrl.h"
 #include "device/control/text_rules.h"
+#include "dovctrl.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -48,7 +48,6 @@ QString terminatorFor(const QString& boxText) {
 bool isQuery(const QString& text) {
     return text.contains('?');
 }
-
 
 // A reply that says nothing: blanks only, a lone LF among them.
 bool isEmptyReply(const QString& reply) {

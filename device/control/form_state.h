@@ -8,7 +8,11 @@ namespace kxdevice {
 
 // Qt marks the children of a disabled widget WA_Disabled too; the widget's own setting is
 // WA_ForceDisabled.
-inline bool ownEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisabled); }
-inline bool ownVisible(const QWidget* w) { return !w->isHidden(); }
+inline bool ownEnabled(const QWidget* w) {
+    return !w->testAttribute(Qt::WA_ForceDisabled);
+}
+inline bool ownVisible(const QWidget* w) {
+    return !w->isHidden();
+}
 
 } // namespace kxdevice

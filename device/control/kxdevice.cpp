@@ -8,10 +8,14 @@ namespace {
 
 com::Module& kxdeviceModule() {
     using namespace kxdevice;
-    static com::Module module(
-        {LIBID_KXDevice, TypeLibName, TypeLibVersion, TypeLibLocale},
-        {{ProgId_DOVCtrl, CLSID_DOVCtrl, "DOVCtrl Control", {IID_DOVCtrl, "_DOVCtrl"},
-          {DIID_DOVCtrlEvents, "__DOVCtrl"}, true, com::creatorOf<DOVCtrl>()}});
+    static com::Module module({LIBID_KXDevice, TypeLibName, TypeLibVersion, TypeLibLocale},
+                              {{ProgId_DOVCtrl,
+                                CLSID_DOVCtrl,
+                                "DOVCtrl Control",
+                                {IID_DOVCtrl, "_DOVCtrl"},
+                                {DIID_DOVCtrlEvents, "__DOVCtrl"},
+                                true,
+                                com::creatorOf<DOVCtrl>()}});
     return module;
 }
 

@@ -1,6 +1,6 @@
 // The serial link: choosing the link, the port list, the manual connect and the search.
-#include "dovctrl.h"
 #include "device/control/text_rules.h"
+#include "dovctrl.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 // open with a 1 ms time-out, "*IDN?" with a 200 ms read); only resources whose interface
 // name holds "GPIB" or "DOV" are written to. The last resource that answered as a DOV load
 // gets a VISA COM session, through which every later VISA command travels.
-#include "dovctrl.h"
 #include "device/control/text_rules.h"
+#include "dovctrl.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -35,7 +35,6 @@ constexpr int kSessionOpenTimeoutMs = 2000;
 QString bufferText(const char* buf, std::size_t size) {
     return QString::fromLatin1(buf, qsizetype(strnlen(buf, size)));
 }
-
 
 // The control's mouse pointer shows the hourglass while a search runs and the arrow after
 // it, however the search ends.

@@ -21,12 +21,10 @@ int indicatorRoom(const QAbstractButton* b) {
     option.initFrom(b);
     const bool check = qobject_cast<const QCheckBox*>(b) != nullptr;
     const QStyle* style = b->style();
-    const int indicator = style->pixelMetric(check ? QStyle::PM_IndicatorWidth
-                                                   : QStyle::PM_ExclusiveIndicatorWidth,
-                                             &option, b);
-    const int spacing = style->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing
-                                                 : QStyle::PM_RadioButtonLabelSpacing,
-                                           &option, b);
+    const int indicator = style->pixelMetric(
+        check ? QStyle::PM_IndicatorWidth : QStyle::PM_ExclusiveIndicatorWidth, &option, b);
+    const int spacing = style->pixelMetric(
+        check ? QStyle::PM_CheckBoxLabelSpacing : QStyle::PM_RadioButtonLabelSpacing, &option, b);
     return indicator + spacing;
 }
 

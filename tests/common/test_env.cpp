@@ -11,12 +11,24 @@ namespace {
 QString g_sandbox;
 }
 
-void setSandboxDir(const QString& dir) { g_sandbox = dir; }
-QString sandboxDir() { return g_sandbox; }
-QString programDir() { return QStringLiteral(KX_PROGRAM_DIR); }
-QString freshDatabase() { return QStringLiteral(KX_FRESH_DB); }
-QString sourceDir() { return QStringLiteral(KX_SOURCE_DIR); }
-QString binaryDir() { return QStringLiteral(KX_BINARY_DIR); }
+void setSandboxDir(const QString& dir) {
+    g_sandbox = dir;
+}
+QString sandboxDir() {
+    return g_sandbox;
+}
+QString programDir() {
+    return QStringLiteral(KX_PROGRAM_DIR);
+}
+QString freshDatabase() {
+    return QStringLiteral(KX_FRESH_DB);
+}
+QString sourceDir() {
+    return QStringLiteral(KX_SOURCE_DIR);
+}
+QString binaryDir() {
+    return QStringLiteral(KX_BINARY_DIR);
+}
 
 void writeResourceFile(const QStringList& lines) {
     QFile file(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));

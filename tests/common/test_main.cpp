@@ -12,8 +12,7 @@ void setSandboxDir(const QString& dir);
 }
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QTemporaryDir sandbox(QDir::tempPath() + "/kxtest-XXXXXX");
     const QString root = sandbox.path();

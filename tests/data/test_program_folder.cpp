@@ -17,12 +17,15 @@ QStringList logColumns() {
     QStringList cols{"SeqNo", "RecTime"};
     for (int k = 1; k <= 8; ++k)
         cols << QString("PVal%1").arg(k) << QString("SVal%1").arg(k);
-    cols << "Reason3" << "Comment" << "TimeTick" << "DiffLastTime";
+    cols << "Reason3"
+         << "Comment"
+         << "TimeTick"
+         << "DiffLastTime";
     return cols;
 }
 
 class Database : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // The program's folder holds its database; the checks work on a fresh copy as the
         // build makes it (the program's own file keeps what the program stored).
@@ -97,9 +100,9 @@ TEST_F(Database, ShipsEmpty) {
 }
 
 TEST(ProgramFolder, PicturesKeepTheirExactNamesAndLoad) {
-    for (const char* name : {"A3RMTCTRL.jpg", "A3RMTCTRLSTOP.JPG", "SEQOUT.JPG", "SEQOUTSTOP.JPG",
-                             "SEQINTO.JPG", "SEQINTOSTOP.JPG", "B1RUNSTART.JPG", "B1RUNSTOP.jpg",
-                             "B4STOP-A.JPG", "B4STOP.JPG"}) {
+    for (const char* name :
+         {"A3RMTCTRL.jpg", "A3RMTCTRLSTOP.JPG", "SEQOUT.JPG", "SEQOUTSTOP.JPG", "SEQINTO.JPG",
+          "SEQINTOSTOP.JPG", "B1RUNSTART.JPG", "B1RUNSTOP.jpg", "B4STOP-A.JPG", "B4STOP.JPG"}) {
         const QString path = kxtest::programDir() + "/ICON/" + name;
         QImage img(path);
         EXPECT_FALSE(img.isNull()) << path.toStdString();

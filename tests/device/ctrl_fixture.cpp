@@ -60,7 +60,9 @@ int CtrlFixture::declareSerialLoad(int n) {
     return n;
 }
 
-void CtrlFixture::setPeriod(int ms) { ui().Text5->setText(QString::number(ms)); }
+void CtrlFixture::setPeriod(int ms) {
+    ui().Text5->setText(QString::number(ms));
+}
 
 bool CtrlFixture::connectVisa(int periodMs) {
     declareVisaLoad();
@@ -76,9 +78,8 @@ bool CtrlFixture::connectSerial(int periodMs) {
     // only they are shortened: the exchanges that follow the search (the channel list) need
     // their waits, during which the receive poll gathers the serial replies. The sleep hook
     // is taken for that while the search runs.
-    kx::testing::setSleepHook([](int ms) {
-        kx::testing::setSleepScale(ms == 1500 || ms == 300 ? 0.1 : 1.0);
-    });
+    kx::testing::setSleepHook(
+        [](int ms) { kx::testing::setSleepScale(ms == 1500 || ms == 300 ? 0.1 : 1.0); });
     ui().optConnRS232->setChecked(true);
     ctrl().cmdAuto_Click();
     kx::testing::setSleepHook({});
@@ -86,13 +87,17 @@ bool CtrlFixture::connectSerial(int periodMs) {
     return ctrl().isConnected();
 }
 
-QStringList CtrlFixture::received() const { return sim_ ? sim_->commands() : QStringList(); }
+QStringList CtrlFixture::received() const {
+    return sim_ ? sim_->commands() : QStringList();
+}
 
 void CtrlFixture::clearReceived() {
     if (sim_) sim_->clearCommands();
 }
 
-QList<kx::MsgBoxRecord> CtrlFixture::boxes() const { return kx::msgBoxRecords(); }
+QList<kx::MsgBoxRecord> CtrlFixture::boxes() const {
+    return kx::msgBoxRecords();
+}
 
 QStringList CtrlFixture::boxTexts() const {
     QStringList texts;
@@ -101,6 +106,8 @@ QStringList CtrlFixture::boxTexts() const {
     return texts;
 }
 
-void CtrlFixture::clearBoxes() { kx::clearMsgBoxRecords(); }
+void CtrlFixture::clearBoxes() {
+    kx::clearMsgBoxRecords();
+}
 
 } // namespace ctrltest

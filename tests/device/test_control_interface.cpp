@@ -42,8 +42,10 @@ TEST_F(Registered, HostCallsTheFileMembersByDispid) {
     struct Case {
         com::DispId id;
         bool result;
-    } cases[] = {{dispid::GetSeqFile, true},   {dispid::GetSysFile, true},
-                 {dispid::SendSysFile, false}, {dispid::GetBMPFile, false},
+    } cases[] = {{dispid::GetSeqFile, true},
+                 {dispid::GetSysFile, true},
+                 {dispid::SendSysFile, false},
+                 {dispid::GetBMPFile, false},
                  {dispid::SetPresetFile, false}};
     for (const Case& c : cases) {
         const com::Variant result = ctrl.call(c.id);

@@ -57,6 +57,22 @@ TEST_F(ControlPanelOffline, StartsOnCCHighWithItsFrameShownDisabledAndVoltageLim
     EXPECT_TRUE(boxes().isEmpty());
 }
 
+// The table holds 61 entries; AddCmd ignores an empty string and adds nothing once slot 100
+// is filled, and the history walks from the last entry.
+TEST_F(ControlPanelOffline, CommandTableTakesAtMostOneHundredAndOneEntries) {
+    kxdevice::DOVCtrl& c = ctrl();
+    EXPECT_EQ(c.CmdLast, 60);
+    EXPECT_EQ(c.CmdCursor, 60);
+    c.AddCmd("");
+    EXPECT_EQ(c.CmdLast, 60);
+    for (int i = 61; i <= 105; ++i)
+        c.AddCmd(QString(":EXTRA%1").arg(i));
+    EXPECT_EQ(c.CmdLast, 100);
+    EXPECT_EQ(c.CmdList[100], ":EXTRA100");
+    EXPECT_EQ(c.nextCmd(), ":CHAN "); // from the last slot round to the first
+    EXPECT_EQ(c.prevCmd(), ":EXTRA100");
+}
+
 TEST_F(ControlPanelOffline, OptionsSwitchFramesAndRetagGoNogoForCV) {
     struct Case {
         int option;

@@ -141,7 +141,9 @@ struct ProbeReply {
     bool found;
 };
 
-void PrintTo(const ProbeReply& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const ProbeReply& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class ControlSerialProbe : public ControlSerial,
                            public ::testing::WithParamInterface<ProbeReply> {};
@@ -168,7 +170,7 @@ TEST_P(ControlSerialProbe, OnlyATerminatedReplyWithDovInCapitalsIsTheLoad) {
         // Stored as every reply is: its one trailing CR or LF cut.
         EXPECT_EQ(ctrl().IDN, QString::fromLatin1(c.reply).chopped(1));
         EXPECT_EQ(kxdevice::DOVmod::sIdnVerMinor, "02");
-        EXPECT_EQ(ui().Combo2->currentText(), "38400");      // found at the first rate
+        EXPECT_EQ(ui().Combo2->currentText(), "38400"); // found at the first rate
     } else {
         EXPECT_FALSE(ctrl().isConnected());
         EXPECT_EQ(ui().Combo2->currentText(), "4800"); // every rate was tried
