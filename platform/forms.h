@@ -10,6 +10,7 @@
 #include "errors.h"
 #include "kxplatform_export.h"
 
+class QCheckBox;
 class QWidget;
 
 namespace kx {
@@ -31,6 +32,13 @@ KXPLATFORM_EXPORT void placeTwips(QWidget* widget, int left, int top, int width,
 
 // Moves the widget to Left/Top in twips, keeping its size.
 KXPLATFORM_EXPORT void moveTwips(QWidget* widget, int left, int top);
+
+// ---- Check boxes ---------------------------------------------------------------------------
+// A check box's Value as the forms runtime counts it: 0 cleared, 1 ticked, 2 grayed.
+KXPLATFORM_EXPORT int CheckValue(const QCheckBox* box);
+// Sets 0, 1 or 2 (a box that leaves the grayed state has two states again); any other value
+// raises RuntimeError 380.
+KXPLATFORM_EXPORT void SetCheckValue(QCheckBox* box, int value);
 
 // ---- Reading numbers ----------------------------------------------------------------------
 // The number at the start of a text: after leading blanks (space, tab, CR, LF) the longest

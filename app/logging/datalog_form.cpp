@@ -5,6 +5,7 @@
 //   - the bottom bar: logStart, logStop (placed by the window) and logRefresh, then the room
 //     of the saved-log, export and print buttons, then the range combos with their labels.
 // Positions are twips inside the frame (Left, Top, Width, Height).
+#include "logging/datalog_bar.h"
 #include "mainwindow/formdov.h"
 
 #include <QButtonGroup>
@@ -26,14 +27,6 @@
 #include "platform/pictures.h"
 
 namespace {
-
-// The bottom bar: buttons of 660 x 600 every 720 twips from Left 120 (logStart, logStop,
-// logRefresh; slots 3 to 7 are kept for logSave, logOpen, logDelete, cmdExport, logPrint).
-constexpr int kBarTop = 7650;
-constexpr int kButtonWidth = 660;
-constexpr int kButtonHeight = 600;
-constexpr int kButtonStep = 720;
-constexpr int kBarLeft = 120;
 
 // The right column.
 constexpr int kRightLeft = 8400;
@@ -84,7 +77,7 @@ void FormDOV::setupDataLogPage() {
     logRefresh->setToolTip(QStringLiteral("Refresh"));
     logRefresh->setIcon(refreshPicture());
     logRefresh->setIconSize(QSize(40, 36));
-    kx::placeTwips(logRefresh, kBarLeft + 2 * kButtonStep, kBarTop, kButtonWidth, kButtonHeight);
+    kxapp::placeInLogBar(logRefresh, 2);
     // The design's pictures; the run and the page switch swap them. A missing file leaves
     // the button without a picture.
     kx::setPicture(logStart, QStringLiteral("\\ICON\\B1RUNSTART.JPG"));

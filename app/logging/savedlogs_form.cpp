@@ -7,17 +7,13 @@
 #include <QPixmap>
 #include <QToolButton>
 
+#include "logging/datalog_bar.h"
 #include "mainwindow/drawn_picture.h"
 #include "mainwindow/formdov.h"
 #include "platform/forms.h"
 
 namespace {
 
-constexpr int kBarTop = 7650;
-constexpr int kBarLeft = 120;
-constexpr int kButtonStep = 720;
-constexpr int kButtonWidth = 660;
-constexpr int kButtonHeight = 600;
 constexpr int kPicW = kxapp::kPictureSize.width();
 constexpr int kPicH = kxapp::kPictureSize.height();
 
@@ -127,7 +123,7 @@ void FormDOV::setupSavedLogButtons() {
         button->setToolTip(QString::fromLatin1(b.toolTip));
         button->setIcon(picture(b.picture));
         button->setIconSize(QSize(kPicW, kPicH));
-        kx::placeTwips(button, kBarLeft + slot * kButtonStep, kBarTop, kButtonWidth, kButtonHeight);
+        kxapp::placeInLogBar(button, slot);
         connect(button, &QToolButton::clicked, this, b.click);
         *b.button = button;
         ++slot;

@@ -1,5 +1,6 @@
 // Building FormDOV's controls: the row of page buttons with their pictures, the page frames,
 // the file chooser frame and the connection watch's timer. Sizes are the design's, in twips.
+#include "logging/datalog_bar.h"
 #include "mainwindow/formdov.h"
 
 #include <QApplication>
@@ -197,11 +198,11 @@ void FormDOV::setupPageFrames() {
     logStart = new QToolButton(frmDatalog);
     logStart->setObjectName(QStringLiteral("logStart"));
     logStart->setToolTip(QStringLiteral("Start Log"));
-    kx::placeTwips(logStart, 120, 7650, 660, 600);
+    kxapp::placeInLogBar(logStart, 0);
     logStop = new QToolButton(frmDatalog);
     logStop->setObjectName(QStringLiteral("logStop"));
     logStop->setToolTip(QStringLiteral("Stop Log"));
-    kx::placeTwips(logStop, 840, 7650, 660, 600);
+    kxapp::placeInLogBar(logStop, 1);
     logStop->setEnabled(false);
     // The page's other controls and the wiring of its buttons.
     setupDataLogPage();

@@ -77,35 +77,6 @@ int findListItem(const QListWidget* list, const QString& text) {
     return -1;
 }
 
-int checkValue(const QCheckBox* box) {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
-void setCheckValue(QCheckBox* box, int value) {
-    switch (value) {
-    case 0:
-        box->setCheckState(Qt::Unchecked);
-        box->setTristate(false);
-        break;
-    case 1:
-        box->setCheckState(Qt::Checked);
-        box->setTristate(false);
-        break;
-    case 2:
-        box->setCheckState(Qt::PartiallyChecked);
-        break;
-    default:
-        throw invalidValue();
-    }
-}
-
 QColor bgrColor(quint32 bgr) {
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
 }

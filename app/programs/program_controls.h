@@ -41,12 +41,6 @@ void setListIndex(QListWidget* list, int index);
 // The row whose text equals `text` exactly, -1 when none.
 int findListItem(const QListWidget* list, const QString& text);
 
-// ---- tick boxes ---------------------------------------------------------------------------
-// 0 cleared, 1 ticked, 2 grayed.
-int checkValue(const QCheckBox* box);
-// Sets 0, 1 or 2; any other value raises kx::RuntimeError 380.
-void setCheckValue(QCheckBox* box, int value);
-
 // ---- step cells ---------------------------------------------------------------------------
 // A design colour &HBBGGRR as a QColor.
 QColor bgrColor(quint32 bgr);

@@ -54,7 +54,7 @@ QStringList numbers(int first, int last) {
 int maskOfBoxes(const FormDOV& f) {
     int mask = 0;
     for (int i = 0; i < 8; ++i)
-        mask += kxapp::checkValue(f.chkShortCH[i]) << i;
+        mask += kx::CheckValue(f.chkShortCH[i]) << i;
     return mask;
 }
 
@@ -139,7 +139,7 @@ void FormDOV::ShowMemSetting(const QString& s) {
         txtMemCH->setText(field[3]);
         txtMemCH_KeyPress(13);
         for (int i = 0; i < 4; ++i) {
-            kxapp::setCheckValue(chkMemSet[i], kx::CInt(field[4 + 2 * i]));
+            kx::SetCheckValue(chkMemSet[i], kx::CInt(field[4 + 2 * i]));
             txtProgMem[i]->setText(field[5 + 2 * i]);
         }
         kxapp::setComboText(cmbMemory, field[12]);
@@ -172,7 +172,7 @@ void FormDOV::cmdMemSetOK_Click() {
     QStringList record{cmbMemoryProg->currentText(), cmbMemorySequence->currentText(), run,
                        txtMemCH->text()};
     for (int i = 0; i < 4; ++i)
-        record << QString::number(kxapp::checkValue(chkMemSet[i])) << txtProgMem[i]->text();
+        record << QString::number(kx::CheckValue(chkMemSet[i])) << txtProgMem[i]->text();
     record << cmbMemory->currentText();
     kxapp::setTag(cell, record.join(QLatin1Char(',')));
     cell->setText(cmbMemory->currentText());
@@ -206,7 +206,7 @@ void FormDOV::cmdMemSetCancel_Click() {
 
 void FormDOV::chkMemSet_Click(int Index) {
     // A grayed box (value 2) leaves the time as it is.
-    switch (kxapp::checkValue(chkMemSet[Index])) {
+    switch (kx::CheckValue(chkMemSet[Index])) {
     case 0:
         txtProgMem[Index]->setText(QStringLiteral("Off"));
         break;
@@ -220,7 +220,7 @@ void FormDOV::chkMemSet_Click(int Index) {
 
 void FormDOV::txtProgMem_Change(int Index) {
     // The P/F time (2) is not checked while typed.
-    if (Index == 2 || kxapp::checkValue(chkMemSet[Index]) != 1) return;
+    if (Index == 2 || kx::CheckValue(chkMemSet[Index]) != 1) return;
     QLineEdit* box = txtProgMem[Index];
     if (!kx::IsNumeric(box->text())) {
         box->setText(QStringLiteral("0.01"));
@@ -233,7 +233,7 @@ void FormDOV::txtProgMem_Change(int Index) {
                    kx::vbCritical);
         box->setText(QStringLiteral("0.01"));
     }
-    if (t == 0) kxapp::setCheckValue(chkMemSet[Index], 0);
+    if (t == 0) kx::SetCheckValue(chkMemSet[Index], 0);
 }
 
 void FormDOV::chkShortCH_Click(int /*Index*/) {
@@ -249,11 +249,11 @@ void FormDOV::txtMemCH_KeyPress(int KeyAscii) {
     for (; m >= 1; ++i) {
         if (i >= int(chkShortCH.size()))
             throw kx::RuntimeError(9, QStringLiteral("Subscript out of range"));
-        kxapp::setCheckValue(chkShortCH[i], int(std::fmod(m, 2.0)));
+        kx::SetCheckValue(chkShortCH[i], int(std::fmod(m, 2.0)));
         m = std::floor(m / 2);
     }
     for (; i < int(chkShortCH.size()); ++i)
-        kxapp::setCheckValue(chkShortCH[i], 0);
+        kx::SetCheckValue(chkShortCH[i], 0);
 }
 
 namespace kxapp {

@@ -32,18 +32,6 @@ constexpr int kModeFrame[DOVCtrlForm::ModeCount] = {0, 0, 2, 3, 3, 1, 1, 4, 4};
 constexpr int kModeBBox[DOVCtrlForm::ModeCount] = {1,      1,      12,     15,    15,
                                                    kNoBox, kNoBox, kNoBox, kNoBox};
 
-// A check box's value as the forms runtime counts it: 0 unticked, 1 ticked, 2 grey.
-int boxValue(const QCheckBox* box) {
-    switch (box->checkState()) {
-    case Qt::Checked:
-        return 1;
-    case Qt::PartiallyChecked:
-        return 2;
-    default:
-        return 0;
-    }
-}
-
 // A box that the code once greyed goes back to two states as soon as it leaves grey, so that
 // a click does not cycle through grey.
 void settleTwoState(QCheckBox* box) {
@@ -89,9 +77,7 @@ QString DOVCtrl::ask(const QString& query) {
 
 void DOVCtrl::showFromLoad(QCheckBox* box, int value) {
     QuietPanel quiet(quietPanel);
-    box->setCheckState(value == 1   ? Qt::Checked
-                       : value == 2 ? Qt::PartiallyChecked
-                                    : Qt::Unchecked);
+    kx::SetCheckValue(box, value == 1 || value == 2 ? value : 0);
 }
 
 void DOVCtrl::showFromLoad(QComboBox* combo, int index) {
@@ -192,13 +178,13 @@ bool panelSends(const DOVCtrl& c) {
 // A state box sends its entry and its value digit.
 void sendState(DOVCtrl& c, QCheckBox* box) {
     settleTwoState(box);
-    if (panelSends(c)) c.putCommand(c.tagEntry(box) + QString::number(boxValue(box)));
+    if (panelSends(c)) c.putCommand(c.tagEntry(box) + QString::number(kx::CheckValue(box)));
 }
 
 } // namespace
 
 void DOVCtrl::chkLoad_Click() {
-    const bool on = boxValue(ui.chkLoad) == 1;
+    const bool on = kx::CheckValue(ui.chkLoad) == 1;
     ui.chkLoad->setText(on ? "CHAN LOAD ON" : "CHAN LOAD OFF");
     sendState(*this, ui.chkLoad);
 }
@@ -222,7 +208,7 @@ void DOVCtrl::chkGoNogo_Click() {
 void DOVCtrl::chkUVP_Click() {
     settleTwoState(ui.chkUVP);
     if (!panelSends(*this)) return;
-    if (boxValue(ui.chkUVP) == 1)
+    if (kx::CheckValue(ui.chkUVP) == 1)
         cmdSet_Click(kUvpBox);
     else
         putCommand(":CONF:PROT:UVP:LEV MIN");
