@@ -6,7 +6,11 @@
 // resource "GPIB0::5::INSTR".
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +20,7 @@
 
 #include "mainwindow/formdov.h"
 #include "platform/msgbox.h"
+#include "platform/pictures.h"
 #include "test_env.h"
 #include "tools/dovsim/harness.h"
 
@@ -71,6 +76,26 @@ class AppFixture : public ::testing::Test {
     std::unique_ptr<FormDOV> form_;
     std::unique_ptr<dovsim::Harness> sim_;
 };
+
+// A button's picture as drawn, to compare with a picture file of the ICON folder.
+inline QImage pictureOf(const QAbstractButton* button) {
+    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A picture of the ICON folder ("\\ICON\\NAME.JPG"), loaded as the program loads it.
+inline QImage iconFile(const QString& name) {
+    QPixmap pixmap;
+    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
+    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The texts of a combo box's list, in order.
+inline QStringList comboItems(const QComboBox* combo) {
+    QStringList list;
+    for (int i = 0; i < combo->count(); ++i)
+        list << combo->itemText(i);
+    return list;
+}
 
 } // namespace apptest
 

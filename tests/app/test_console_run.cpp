@@ -8,17 +8,10 @@
 
 namespace {
 
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using consoletest::ConsoleTest;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.scaled(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 bool shows(const QAbstractButton* button, const QString& name) {
     return pictureOf(button) == iconFile(name);

@@ -64,11 +64,8 @@ class DataLogTest : public apptest::AppFixture {
         load_ = std::make_unique<dovsim::Harness>(options);
         const quint16 port = load_->startTcp();
         if (port == 0) return false;
-        QFile conf(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-        if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        conf.write(
-            QStringLiteral("GPIB0::5::INSTR TCPIP0::127.0.0.1::%1::SOCKET\n").arg(port).toUtf8());
-        conf.close();
+        kxtest::writeResourceFile(
+            {QStringLiteral("GPIB0::5::INSTR TCPIP0::127.0.0.1::%1::SOCKET").arg(port)});
         load_->withSimulator([](dovsim::Simulator& s) {
             for (int k = 1; k <= s.channelCount(); ++k) {
                 s.setValue(":MODE", "CCH", k);

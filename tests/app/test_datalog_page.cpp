@@ -14,24 +14,11 @@
 
 namespace {
 
+using apptest::comboItems;
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using datalogtest::DataLogTest;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QStringList items(const QComboBox* combo) {
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-        list << combo->itemText(i);
-    return list;
-}
 
 using DataLogPage = DataLogTest;
 
@@ -51,13 +38,13 @@ TEST_F(DataLogPage, StartUpEmptiesTheLogAndPreparesThePage) {
     EXPECT_FALSE(w.LogRunning);
     EXPECT_FALSE(w.logStop->isEnabled());
 
-    EXPECT_EQ(items(w.cmbXLength), QStringList({"5m", "10m", "20m", "30m", "60m", "1 Hr", "3 Hr",
-                                                "6 Hr", "12Hr", "1Day"}));
+    EXPECT_EQ(comboItems(w.cmbXLength), QStringList({"5m", "10m", "20m", "30m", "60m", "1 Hr",
+                                                     "3 Hr", "6 Hr", "12Hr", "1Day"}));
     QStringList volts{"Default", "1 V"};
     for (int i = 1; i <= 21; ++i)
         volts << QString::number(i * 5) + "V";
-    EXPECT_EQ(items(w.cmbYVoltage), volts);
-    EXPECT_EQ(items(w.cmbYCurrent),
+    EXPECT_EQ(comboItems(w.cmbYVoltage), volts);
+    EXPECT_EQ(comboItems(w.cmbYCurrent),
               QStringList({"Default", "0.1 A", "0.5A", "1A",   "1.5A", "2A",  "2.5A",
                            "3A",      "3.5A",  "4A",   "4.5A", "5A",   "10A", "15A",
                            "20A",     "25A",   "30A",  "35A",  "40A",  "45A", "50A"}));

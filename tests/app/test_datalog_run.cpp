@@ -17,20 +17,13 @@
 
 namespace {
 
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using datalogtest::DataLogTest;
 using datalogtest::LoadWith;
 
 constexpr double kSecond = 1.0 / 86400;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 QString now() {
     return kx::Format(QDateTime::currentDateTime(), "YYYY/MM/DD HH:MM:SS");

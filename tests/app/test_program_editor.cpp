@@ -15,25 +15,12 @@
 
 namespace {
 
+using apptest::comboItems;
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using progtest::ProgramTest;
 using ProgramEditor = ProgramTest;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QStringList items(const QComboBox* combo) {
-    QStringList list;
-    for (int i = 0; i < combo->count(); ++i)
-        list << combo->itemText(i);
-    return list;
-}
 
 QStringList numbers(int first, int last) {
     QStringList list;
@@ -76,17 +63,17 @@ const QString kExample = "3,7,AUTO,5,1,0.01,1,2.5,1,10,0,Off,17";
 TEST_F(ProgramEditor, ThePageResetsItsListsChainCellsAndButtons) {
     FormDOV& w = startOnPage();
     EXPECT_FALSE(w.fraProgram->isHidden());
-    EXPECT_EQ(items(w.cmbMemoryProg), numbers(1, 12));
-    EXPECT_EQ(items(w.cmbMemorySequence), numbers(1, 10));
-    EXPECT_EQ(items(w.cmbMemory), numbers(1, 120));
-    EXPECT_EQ(items(w.cmbMemRun), QStringList({"SKIP", "AUTO", "MANUAL"}));
+    EXPECT_EQ(comboItems(w.cmbMemoryProg), numbers(1, 12));
+    EXPECT_EQ(comboItems(w.cmbMemorySequence), numbers(1, 10));
+    EXPECT_EQ(comboItems(w.cmbMemory), numbers(1, 120));
+    EXPECT_EQ(comboItems(w.cmbMemRun), QStringList({"SKIP", "AUTO", "MANUAL"}));
     for (QComboBox* c : {w.cmbMemory, w.cmbMemRun, w.cmbMemoryProg, w.cmbMemorySequence}) {
         EXPECT_EQ(c->currentText(), QString()) << c->objectName().toStdString();
         EXPECT_EQ(kxapp::ListIndex(c), -1);
     }
     for (int j = 0; j < 12; ++j)
-        EXPECT_EQ(items(w.cmbProgChain[j]), programTexts(true)) << j;
-    EXPECT_EQ(items(w.cmbProgChain[12]), programTexts(false));
+        EXPECT_EQ(comboItems(w.cmbProgChain[j]), programTexts(true)) << j;
+    EXPECT_EQ(comboItems(w.cmbProgChain[12]), programTexts(false));
     EXPECT_EQ(chainIndexes(), QList<int>(13, 0));
     EXPECT_EQ(w.cmbProgChain[0]->currentText(), QString("OFF"));
     EXPECT_EQ(w.cmbProgChain[12]->currentText(), QString("P01"));
@@ -372,7 +359,7 @@ TEST_F(ProgramEditor, MalformedRecordsChangeNothingAndBadValuesAreReported) {
                           w.cmbMemRun->currentText(), w.txtMemCH->text(),
                           w.cmbMemory->currentText()};
         for (int i = 0; i < 4; ++i)
-            state << QString::number(kxapp::checkValue(w.chkMemSet[i])) << w.txtProgMem[i]->text();
+            state << QString::number(kx::CheckValue(w.chkMemSet[i])) << w.txtProgMem[i]->text();
         return state;
     };
     const QStringList before = editorState();

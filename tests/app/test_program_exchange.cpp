@@ -16,18 +16,11 @@
 
 namespace {
 
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using progtest::ProgramTest;
 using namespace kxapp;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 // Twelve programs that use every field: on, off and short times below 60 s (the editor's
 // limit), P/F times beyond it, zero times here and there, masks, all three run modes, and the

@@ -15,17 +15,10 @@
 
 namespace {
 
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using seqtest::SequenceTest;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);

@@ -17,17 +17,10 @@
 
 namespace {
 
+using apptest::iconFile;
+using apptest::pictureOf;
+
 using apptest::AppFixture;
-
-QImage pictureOf(const QAbstractButton* button) {
-    return button->icon().pixmap(40, 36).toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-QImage iconFile(const QString& name) {
-    QPixmap pixmap;
-    EXPECT_TRUE(kx::LoadPicture(name, &pixmap)) << name.toStdString();
-    return pixmap.toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 bool anyWindowShown() {
     for (QWidget* w : QApplication::topLevelWidgets())

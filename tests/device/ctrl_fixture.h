@@ -8,12 +8,40 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QListWidget>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ctrltest {
+
+// Lists as standard strings, which a failing comparison prints readably.
+using Strings = std::vector<std::string>;
+
+inline Strings strs(const QStringList& list) {
+    Strings out;
+    for (const QString& s : list)
+        out.push_back(s.toStdString());
+    return out;
+}
+
+inline Strings itemsOf(const QListWidget* list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return strs(items);
+}
+
+inline Strings itemsOf(const QComboBox* c) {
+    QStringList items;
+    for (int i = 0; i < c->count(); ++i)
+        items << c->itemText(i);
+    return strs(items);
+}
 
 class CtrlFixture : public ::testing::Test {
   protected:

@@ -31,23 +31,12 @@
 
 #include <memory>
 
+#include "test_env.h"
+
 namespace ctrltest {
 
 // Makes COMn the device file `path` (the other ports stay as they are).
-inline void linkSerialPort(int n, const QString& path) {
-    const QString dir = kx::configFolder() + "/dosdevices";
-    QDir().mkpath(dir);
-    const QString link = dir + "/com" + QString::number(n);
-    QFile::remove(link);
-    QFile::link(path, link);
-}
-
-// Declares the resource file's lines (replacing what it declared).
-inline void writeResources(const QStringList& lines) {
-    QFile f(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write((lines.join('\n') + '\n').toUtf8());
-}
+inline void linkSerialPort(int n, const QString& path) { kxtest::linkComPort(n, path); }
 
 // Waits up to ms for fd to become readable; true when it is.
 inline bool readable(int fd, int ms) {

@@ -1,6 +1,7 @@
 // The channel list and the group frame: the lists built from the load's replies, the drag
 // rules, "Set Group", "OK" and "EXIT".
 #include "ctrl_fixture.h"
+#include "test_env.h"
 #include "threaded_load.h"
 
 #include "device/control/form_state.h"
@@ -29,29 +30,9 @@ using ctrltest::ThreadedLoad;
 using kxdevice::ownEnabled;
 using kxdevice::ownVisible;
 
-using Strings = std::vector<std::string>;
-
-// Lists as standard strings, which a failing comparison prints readably.
-Strings strs(const QStringList& list) {
-    Strings out;
-    for (const QString& s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
-Strings itemsOf(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return strs(items);
-}
-
-Strings itemsOf(const QComboBox* c) {
-    QStringList items;
-    for (int i = 0; i < c->count(); ++i)
-        items << c->itemText(i);
-    return strs(items);
-}
+using ctrltest::itemsOf;
+using ctrltest::Strings;
+using ctrltest::strs;
 
 void select(QListWidget* list, const QString& text) {
     const auto found = list->findItems(text, Qt::MatchExactly);
@@ -194,10 +175,7 @@ TEST_F(ControlChannels, ShortChannelListReplyTakesMissingChannelsAsIndependent) 
         if (line == "*RDT?") return ThreadedLoad::Answer{"7363,7363,7363,7341\n"};
         return ThreadedLoad::Answer{"1\n"};
     });
-    QFile conf(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    conf.write(("GPIB0::7::INSTR " + load.resource() + "\n").toUtf8());
-    conf.close();
+    kxtest::writeResourceFile({"GPIB0::7::INSTR " + load.resource()});
     setPeriod(20);
     ctrl().cmdAutoConnVISA_Click();
     ASSERT_TRUE(ctrl().isConnected());

@@ -2,6 +2,7 @@
 // serial port, the receive poll, the auto query, the command box keys and the timing boxes.
 #include "ctrl_fixture.h"
 #include "link_scripts.h"
+#include "test_env.h"
 
 #include "platform/events.h"
 
@@ -36,7 +37,7 @@ class ControlExchange : public CtrlFixture {
 
     // A VISA link whose far end is the test.
     void visaScript(ScriptedSocket& far, int periodMs = 10) {
-        writeResources({"GPIB0::7::INSTR " + far.resource()});
+        kxtest::writeResourceFile({"GPIB0::7::INSTR " + far.resource()});
         setPeriod(periodMs);
         attachVisa(ctrl(), "GPIB0::7::INSTR");
         ASSERT_TRUE(far.accept());

@@ -1,6 +1,7 @@
 // The VISA connection: the searches, the probe, the session, the identification and the
 // panel set-up after a connect.
 #include "ctrl_fixture.h"
+#include "test_env.h"
 #include "threaded_load.h"
 
 #include "device/control/form_state.h"
@@ -27,32 +28,13 @@ using kxdevice::DOVmod;
 
 const QString kNoReply = "Error:Device has not sent back some data yet!";
 
-void declareResources(const QStringList& lines) {
-    QFile f(QString::fromLocal8Bit(qgetenv("KX_VISA_CONF")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write((lines.join('\n') + '\n').toUtf8());
-}
-
 QString socketOf(quint16 port) {
     return QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port);
 }
 
-using Strings = std::vector<std::string>;
-
-// Lists as standard strings, which a failing comparison prints readably.
-Strings strs(const QStringList& list) {
-    Strings out;
-    for (const QString& s : list)
-        out.push_back(s.toStdString());
-    return out;
-}
-
-Strings itemsOf(const QComboBox* c) {
-    QStringList items;
-    for (int i = 0; i < c->count(); ++i)
-        items << c->itemText(i);
-    return strs(items);
-}
+using ctrltest::itemsOf;
+using ctrltest::Strings;
+using ctrltest::strs;
 
 class ControlVisa : public ctrltest::CtrlFixture {
   protected:
@@ -110,7 +92,7 @@ TEST_F(ControlVisa, AutomaticSearchFindsTheLoadOpensItsSessionAndConnects) {
 
 TEST_F(ControlVisa, ResourcesOutsideGpibAndDovAreNeverWritten) {
     const quint16 port = sim().startTcp();
-    declareResources({"USB0::1::INSTR " + socketOf(port), socketOf(port)});
+    kxtest::writeResourceFile({"USB0::1::INSTR " + socketOf(port), socketOf(port)});
     ctrl().cmdAutoConnVISA_Click();
     ui().cmbVISARes->setEditText(socketOf(port));
     ctrl().cmdConnVISA_Click();
@@ -138,7 +120,8 @@ TEST_F(ControlVisa, TwoLoadsAnswerBothAreListedAndTheLaterIsOpened) {
     dovsim::Harness other(second);
     const quint16 port2 = other.startTcp();
     const quint16 port1 = sim().startTcp();
-    declareResources({"GPIB0::5::INSTR " + socketOf(port1), "DOV1::2::INSTR " + socketOf(port2)});
+    kxtest::writeResourceFile(
+        {"GPIB0::5::INSTR " + socketOf(port1), "DOV1::2::INSTR " + socketOf(port2)});
     setPeriod(20);
     ctrl().cmdAutoConnVISA_Click();
     ASSERT_TRUE(ctrl().isConnected());
@@ -153,7 +136,8 @@ TEST_F(ControlVisa, TypedPatternProbesOnlyItsResourceAndListsItAgainOnEveryClick
     dovsim::Harness other;
     const quint16 port2 = other.startTcp();
     const quint16 port1 = sim().startTcp();
-    declareResources({"GPIB0::5::INSTR " + socketOf(port1), "DOV1::2::INSTR " + socketOf(port2)});
+    kxtest::writeResourceFile(
+        {"GPIB0::5::INSTR " + socketOf(port1), "DOV1::2::INSTR " + socketOf(port2)});
     setPeriod(20);
     ui().cmbVISARes->setEditText("GPIB0::5::INSTR");
     ctrl().cmdConnVISA_Click();
@@ -177,7 +161,7 @@ TEST_F(ControlVisa, SearchWithoutCandidateLeavesTheConnectionAsItWas) {
     EXPECT_EQ(resources(), Strings{"GPIB0::5::INSTR"});
 
     // The automatic search that finds nothing empties the box and the group lists.
-    declareResources({});
+    kxtest::writeResourceFile({});
     ctrl().cmdAutoConnVISA_Click();
     EXPECT_TRUE(ctrl().isConnected());
     EXPECT_EQ(ctrl().devDOV, session);
@@ -216,7 +200,7 @@ TEST_P(ControlVisaSession, FailingSessionIsReportedAndKeepsTheEarlierOne) {
             return f.onSession;
         },
         f.maxConnections);
-    declareResources({"GPIB0::7::INSTR " + load.resource()});
+    kxtest::writeResourceFile({"GPIB0::7::INSTR " + load.resource()});
     clearBoxes();
     ctrl().cmdAutoConnVISA_Click();
 
@@ -249,7 +233,7 @@ TEST_F(ControlVisa, EmptyIdentificationReplyGivesTheNotConnectedLook) {
     ThreadedLoad load([](int conn, const QByteArray&) {
         return ThreadedLoad::Answer{conn == 0 ? "KX,DOV9,SN9,1.0.1\n" : "\n", false};
     });
-    declareResources({"GPIB0::7::INSTR " + load.resource()});
+    kxtest::writeResourceFile({"GPIB0::7::INSTR " + load.resource()});
     ui().optMode[2]->setChecked(true); // the CV frame shows
     ctrl().IDN = "KX,OLD,SN0,1.0";
     ctrl().cmdAutoConnVISA_Click();
