@@ -8,16 +8,12 @@ namespace kxdevice {
 
 namespace {
 
-com::ModuleCounter& counter() {
-    static com::ModuleCounter c;
-    return c;
-}
-
 // The formatted-I/O object as the host sees it: it offers no members of its own.
 class FormattedIOObject : public com::DispatchObject<FormattedIOObject, com::IDispatch> {
   public:
-    explicit FormattedIOObject(std::shared_ptr<visacom::FormattedIO488> io)
-        : DispatchObject(counter()), io_(std::move(io)) {}
+    // Counted with the control's library, whose code the object runs.
+    FormattedIOObject(com::ModuleCounter& module, std::shared_ptr<visacom::FormattedIO488> io)
+        : DispatchObject(module), io_(std::move(io)) {}
     static const com::DispatchTable<FormattedIOObject>& dispatchTable() {
         static const com::DispatchTable<FormattedIOObject> table{{}, "VisaComLib.FormattedIO488"};
         return table;
@@ -30,9 +26,10 @@ class FormattedIOObject : public com::DispatchObject<FormattedIOObject, com::IDi
 
 } // namespace
 
-com::Variant wrapDevDOV(const std::shared_ptr<visacom::FormattedIO488>& io) {
+com::Variant wrapDevDOV(com::ModuleCounter& module,
+                        const std::shared_ptr<visacom::FormattedIO488>& io) {
     if (!io) return com::Variant(com::Ptr<com::IDispatch>());
-    return com::Variant(com::Ptr<com::IDispatch>::adopt(new FormattedIOObject(io)));
+    return com::Variant(com::Ptr<com::IDispatch>::adopt(new FormattedIOObject(module, io)));
 }
 
 std::shared_ptr<visacom::FormattedIO488> unwrapDevDOV(const com::Variant& value) {

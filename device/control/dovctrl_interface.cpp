@@ -34,9 +34,10 @@ const com::DispatchTable<DOVCtrl>& DOVCtrl::dispatchTable() {
             Table::entry(
                 dispid::bDevAvaliable, "bDevAvaliable", com::PropertyPut, 1,
                 [](DOVCtrl& c, const Call& call) { c.bDevAvaliable = call.value().toBool(); }),
-            Table::entry(
-                dispid::devDOV, "devDOV", com::PropertyGet, 0,
-                [](DOVCtrl& c, const Call& call) { call.setResult(wrapDevDOV(c.devDOV)); }),
+            Table::entry(dispid::devDOV, "devDOV", com::PropertyGet, 0,
+                         [](DOVCtrl& c, const Call& call) {
+                             call.setResult(wrapDevDOV(c.module(), c.devDOV));
+                         }),
             Table::entry(
                 dispid::devDOV, "devDOV", com::PropertyPutRef, 1,
                 [](DOVCtrl& c, const Call& call) { c.devDOV = unwrapDevDOV(call.value()); }),

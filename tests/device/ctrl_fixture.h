@@ -50,6 +50,8 @@ class CtrlFixture : public ::testing::Test {
 
     // The control, created on first use.
     kxdevice::DOVCtrl& ctrl();
+    // The live-object count of the control's library (made with the control).
+    com::ModuleCounter& counter() { return *counter_; }
     DOVCtrlForm& ui() { return ctrl().form(); }
 
     // The simulated load, created on first use with `options` (set them before).

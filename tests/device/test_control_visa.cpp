@@ -1,6 +1,7 @@
 // The VISA connection: the searches, the probe, the session, the identification and the
 // panel set-up after a connect.
 #include "ctrl_fixture.h"
+#include "device/control/identifiers.h"
 #include "test_env.h"
 #include "threaded_load.h"
 
@@ -66,6 +67,32 @@ TEST_F(ControlVisa, ParseIdnSplitsFourFieldsAndThreeVersionParts) {
                   DOVmod::sIdnVerMajor, DOVmod::sIdnVerMinor, DOVmod::sIdnVerBuild}),
             strs(c.parts));
     }
+}
+
+// devDOV crosses the interface as an object that carries the session; while a host holds
+// it, the control's library counts it, so the library is not unloaded under it.
+TEST_F(ControlVisa, DevDOVIsAnObjectCountedWithTheLibrary) {
+    ASSERT_TRUE(connectVisa());
+    const auto session = ctrl().devDOV;
+    const long before = counter().count();
+    com::Variant got;
+    ASSERT_EQ(ctrl().Invoke(kxdevice::dispid::devDOV, com::PropertyGet, {}, &got, nullptr),
+              com::S_OK);
+    ASSERT_EQ(got.type(), com::VarType::Object);
+    EXPECT_EQ(counter().count(), before + 1);
+
+    com::Variant nothing{com::Ptr<com::IDispatch>()};
+    com::Variant* args[] = {&nothing};
+    ASSERT_EQ(ctrl().Invoke(kxdevice::dispid::devDOV, com::PropertyPutRef, args, nullptr, nullptr),
+              com::S_OK);
+    EXPECT_FALSE(ctrl().devDOV);
+    com::Variant* back[] = {&got};
+    ASSERT_EQ(ctrl().Invoke(kxdevice::dispid::devDOV, com::PropertyPutRef, back, nullptr, nullptr),
+              com::S_OK);
+    EXPECT_EQ(ctrl().devDOV, session);
+
+    got.clear();
+    EXPECT_EQ(counter().count(), before);
 }
 
 TEST_F(ControlVisa, AutomaticSearchFindsTheLoadOpensItsSessionAndConnects) {
