@@ -6,87 +6,150 @@
 namespace visa {
 
 namespace {
+
 QDeadlineTimer deadlineAfter(ViUInt32 ms) {
     return ms == VI_TMO_INFINITE ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(ms);
 }
+
+// The input buffer's size: one receive takes at most this much.
+constexpr qsizetype kInputBuffer = 64 * 1024;
+// Reads of at least this many bytes go straight into the caller's buffer.
+constexpr qsizetype kDirectRead = 4096;
+
 } // namespace
 
 Instrument::Instrument(ViSession rm, Resource resource, std::shared_ptr<Link> link, bool exclusive)
     : rm_(rm), resource_(std::move(resource)), link_(std::move(link)), exclusive_(exclusive) {}
 
-QByteArray Instrument::take(qsizetype n) {
-    QByteArray out = pending_.mid(pendingPos_, n);
-    pendingPos_ += out.size();
-    if (pendingPos_ == pending_.size()) {
-        pending_.clear();
-        pendingPos_ = 0;
-    } else if (pendingPos_ > 65536 && pendingPos_ > pending_.size() / 2) {
-        pending_.remove(0, pendingPos_);
-        pendingPos_ = 0;
-    }
-    return out;
+QDeadlineTimer Instrument::ioDeadline() const {
+    return deadlineAfter(timeoutMs_);
 }
 
-ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool byCount) {
-    const bool stopAtTermChar =
-        !byCount && (termCharEnabled_ || (isSerial() && endIn_ == VI_ASRL_END_TERMCHAR));
-    const QDeadlineTimer deadline = deadlineAfter(timeoutMs_);
-    qsizetype scanned = 0;   // pending bytes already searched for the termination character
-    bool lastChance = false; // the deadline has passed: one more look, then give up
-    QByteArray out;
-    ViStatus status = VI_SUCCESS;
-    for (;;) {
-        const qsizetype limit = std::min<qsizetype>(pendingSize(), count);
-        if (stopAtTermChar && scanned < limit) {
-            const char* begin = pending_.constData() + pendingPos_;
-            const void* hit = std::memchr(begin + scanned, termChar_, limit - scanned);
-            if (hit) {
-                out = take(static_cast<const char*>(hit) - begin + 1);
-                status = VI_SUCCESS_TERM_CHAR;
-                break;
-            }
-        }
-        scanned = limit;
-        if (pendingSize() >= qsizetype(count)) {
-            out = take(count);
-            status = VI_SUCCESS_MAX_CNT;
-            break;
-        }
-        if (lastChance) {
-            out = take(pendingSize());
-            status = VI_ERROR_TMO;
-            break;
-        }
-        lastChance = deadline.hasExpired();
-        const ViStatus st = link_->read(pending_, deadline);
-        if (st == VI_ERROR_TMO) {
-            lastChance = true;
-        } else if (st < 0) {
-            out = take(pendingSize());
-            status = st;
-            break;
-        }
-    }
-    if (buf && !out.isEmpty()) std::memcpy(buf, out.constData(), out.size());
-    if (retCnt) *retCnt = static_cast<ViUInt32>(out.size());
+void Instrument::dropPending() {
+    head_ = tail_ = 0;
+    endAtTail_ = false;
+}
+
+ViStatus Instrument::fill(QDeadlineTimer deadline) {
+    if (in_.size() < kInputBuffer) in_.resize(kInputBuffer);
+    qsizetype got = 0;
+    bool end = false;
+    const ViStatus status = link_->read(in_.data(), in_.size(), deadline, &got, &end);
+    head_ = 0;
+    tail_ = status < VI_SUCCESS ? 0 : got;
+    endAtTail_ = end && tail_ > 0;
     return status;
 }
 
+ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool byCount) {
+    return read(buf, count, retCnt, byCount, ioDeadline());
+}
+
+ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool byCount,
+                          QDeadlineTimer deadline) {
+    const bool stopAtTermChar =
+        !byCount && (termCharEnabled_ || (isSerial() && endIn_ == VI_ASRL_END_TERMCHAR));
+    char* out = reinterpret_cast<char*>(buf);
+    qsizetype filled = 0;
+    // Moves up to n bytes of src to the caller; returns the status that ends the read, or 0.
+    auto deliver = [&](const char* src, qsizetype n, bool endAfter, qsizetype* used) -> ViStatus {
+        n = std::min<qsizetype>(n, qsizetype(count) - filled);
+        bool term = false;
+        if (stopAtTermChar) {
+            if (const void* hit = std::memchr(src, termChar_, n)) {
+                n = static_cast<const char*>(hit) - src + 1;
+                term = true;
+            }
+        }
+        if (out + filled != src) std::memmove(out + filled, src, n);
+        filled += n;
+        *used = n;
+        if (endAfter) return VI_SUCCESS;
+        if (term) return VI_SUCCESS_TERM_CHAR;
+        return filled == qsizetype(count) ? VI_SUCCESS_MAX_CNT : 0;
+    };
+    auto finish = [&](ViStatus status) {
+        if (retCnt) *retCnt = static_cast<ViUInt32>(filled);
+        return status;
+    };
+    if (count == 0) return finish(VI_SUCCESS_MAX_CNT);
+    bool lastChance = false; // the deadline has passed: one more look, then give up
+    for (;;) {
+        if (pendingSize() > 0) {
+            qsizetype used = 0;
+            const char* src = in_.constData() + head_;
+            const qsizetype n = pendingSize();
+            // END counts only when the read takes the last byte before it.
+            ViStatus status = deliver(src, n, false, &used);
+            head_ += used;
+            if (head_ == tail_) {
+                if (endAtTail_) status = VI_SUCCESS;
+                dropPending();
+            }
+            if (status != 0) return finish(status);
+        }
+        if (lastChance) return finish(VI_ERROR_TMO);
+        lastChance = deadline.hasExpired();
+        ViStatus st = VI_SUCCESS;
+        const qsizetype want = qsizetype(count) - filled;
+        if (want >= kDirectRead) {
+            // Straight into the caller's buffer; what follows a termination character goes
+            // back to the input buffer for the next read.
+            qsizetype got = 0;
+            bool end = false;
+            st = link_->read(out + filled, want, deadline, &got, &end);
+            if (st >= VI_SUCCESS && got > 0) {
+                char* src = out + filled;
+                qsizetype used = 0;
+                ViStatus status = deliver(src, got, false, &used);
+                if (const qsizetype rest = got - used; rest > 0) {
+                    if (in_.size() < std::max(kInputBuffer, rest))
+                        in_.resize(std::max(kInputBuffer, rest));
+                    std::memcpy(in_.data(), src + used, rest);
+                    head_ = 0;
+                    tail_ = rest;
+                    endAtTail_ = end;
+                } else if (end) {
+                    status = VI_SUCCESS;
+                }
+                if (status != 0) return finish(status);
+            }
+        } else {
+            st = fill(deadline);
+        }
+        if (st == VI_ERROR_TMO) {
+            lastChance = true;
+        } else if (st < VI_SUCCESS) {
+            return finish(st);
+        }
+    }
+}
+
 ViStatus Instrument::write(const QByteArray& data, bool end, ViUInt32* retCnt) {
-    QByteArray bytes = data;
-    if (end && isSerial() && endOut_ == VI_ASRL_END_TERMCHAR) bytes += static_cast<char>(termChar_);
+    return write(data.constData(), data.size(), end, retCnt, ioDeadline());
+}
+
+ViStatus Instrument::write(const char* data, qsizetype size, bool end, ViUInt32* retCnt,
+                           QDeadlineTimer deadline) {
+    const bool termCharOut = end && isSerial() && endOut_ == VI_ASRL_END_TERMCHAR;
     qsizetype written = 0;
-    const ViStatus status = link_->write(bytes, deadlineAfter(timeoutMs_), &written);
-    if (retCnt) *retCnt = static_cast<ViUInt32>(std::min(written, data.size()));
+    ViStatus status = link_->write(data, size, end && !termCharOut, deadline, &written);
+    if (status >= VI_SUCCESS && termCharOut) {
+        const char term = static_cast<char>(termChar_);
+        qsizetype one = 0;
+        status = link_->write(&term, 1, true, deadline, &one);
+    }
+    if (retCnt) *retCnt = static_cast<ViUInt32>(std::min(written, size));
     return status;
 }
 
 void Instrument::discardInput() {
-    pending_.clear();
-    pendingPos_ = 0;
-    QByteArray junk;
-    while (link_->read(junk, QDeadlineTimer(0)) == VI_SUCCESS)
-        junk.clear();
+    dropPending();
+    // What the link holds now; a load that never stops talking is cut off at the time-out.
+    const QDeadlineTimer bound = ioDeadline();
+    while (!bound.hasExpired() && fill(QDeadlineTimer(0)) == VI_SUCCESS)
+        dropPending();
+    dropPending();
 }
 
 ViStatus Instrument::getAttribute(ViAttr attr, void* value) const {

@@ -12,11 +12,19 @@ class Instrument {
   public:
     Instrument(ViSession rm, Resource resource, std::shared_ptr<Link> link, bool exclusive);
 
-    // Reads as viRead does; with byCount only the count or the time-out ends the read.
+    // Reads as viRead does, within the session's time-out: END (from a message-based
+    // link), the termination character when it is in force, or the count ends the read.
+    // With byCount the termination character does not end it.
     ViStatus read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool byCount = false);
+    ViStatus read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool byCount,
+                  QDeadlineTimer deadline);
     // Writes data; with end (and a serial END_OUT of TERMCHAR) the termination character
     // follows it.
     ViStatus write(const QByteArray& data, bool end, ViUInt32* retCnt);
+    ViStatus write(const char* data, qsizetype size, bool end, ViUInt32* retCnt,
+                   QDeadlineTimer deadline);
+    // The session's I/O time-out counted from now.
+    QDeadlineTimer ioDeadline() const;
     ViStatus getAttribute(ViAttr attr, void* value) const;
     ViStatus setAttribute(ViAttr attr, ViAttrState value);
     // Drops what has arrived and not been read, including what waits in the transport.
@@ -30,8 +38,10 @@ class Instrument {
     const std::shared_ptr<Link>& link() const { return link_; }
 
   private:
-    QByteArray take(qsizetype n);
-    qsizetype pendingSize() const { return pending_.size() - pendingPos_; }
+    qsizetype pendingSize() const { return tail_ - head_; }
+    // Reads what the link has into the empty input buffer.
+    ViStatus fill(QDeadlineTimer deadline);
+    void dropPending();
 
     ViSession rm_;
     Resource resource_;
@@ -43,8 +53,10 @@ class Instrument {
     bool sendEnd_ = true;
     ViUInt16 endIn_ = VI_ASRL_END_TERMCHAR;
     ViUInt16 endOut_ = VI_ASRL_END_NONE;
-    QByteArray pending_; // received, not yet read, from pendingPos_ on
-    qsizetype pendingPos_ = 0;
+    QByteArray in_;            // input buffer: received and not yet read in [head_, tail_)
+    qsizetype head_ = 0;
+    qsizetype tail_ = 0;
+    bool endAtTail_ = false;   // the link marked the byte before tail_ as END
 };
 
 // Handle lookups: null when the handle is not an object of that kind.

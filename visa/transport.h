@@ -28,12 +28,18 @@ struct Address {
 class Link {
   public:
     virtual ~Link() = default;
-    // Appends what has arrived (waiting up to the deadline for the first byte).
-    // VI_SUCCESS when something was appended, VI_ERROR_TMO when nothing came,
-    // VI_ERROR_CONN_LOST / VI_ERROR_IO when the link broke.
-    virtual ViStatus read(QByteArray& into, QDeadlineTimer deadline) = 0;
-    // Writes all of data before the deadline; *written tells how much went out.
-    virtual ViStatus write(const QByteArray& data, QDeadlineTimer deadline, qsizetype* written) = 0;
+    // Reads up to max bytes into buf, waiting until the deadline for the first byte, and
+    // returns as soon as anything has arrived. *got: the bytes stored. *end: the transport
+    // marked the last stored byte as the end of a message (VXI-11 END, USB-TMC EOM, a system
+    // VISA read that returned VI_SUCCESS); byte-stream transports (socket, serial) leave it
+    // false. VI_SUCCESS when something was stored, VI_ERROR_TMO when nothing came by the
+    // deadline, VI_ERROR_CONN_LOST / VI_ERROR_IO when the link broke.
+    virtual ViStatus read(char* buf, qsizetype max, QDeadlineTimer deadline, qsizetype* got,
+                          bool* end) = 0;
+    // Writes all of data before the deadline; end marks its last byte as the end of the
+    // message (VXI-11 END, USB-TMC EOM; ignored by byte streams). *written: how much went out.
+    virtual ViStatus write(const char* data, qsizetype size, bool end, QDeadlineTimer deadline,
+                           qsizetype* written) = 0;
     // Transport attributes (VI_ATTR_ASRL_*, VI_ATTR_TCPIP_*): VI_ERROR_NSUP_ATTR when unknown.
     virtual ViStatus setAttribute(ViAttr attr, ViAttrState value) = 0;
     virtual ViStatus getAttribute(ViAttr attr, void* value) const = 0;

@@ -17,16 +17,22 @@ class SerialLink final : public Link {
   public:
     explicit SerialLink(std::unique_ptr<QSerialPort> port) : port_(std::move(port)) {}
 
-    ViStatus read(QByteArray& into, QDeadlineTimer deadline) override {
+    ViStatus read(char* buf, qsizetype max, QDeadlineTimer deadline, qsizetype* got,
+                  bool* end) override {
+        *got = 0;
+        *end = false;
         if (port_->bytesAvailable() == 0 && !port_->waitForReadyRead(remainingMs(deadline)))
             return brokenStatus(VI_ERROR_TMO);
-        into += port_->readAll();
+        const qint64 n = port_->read(buf, max);
+        if (n < 0) return brokenStatus(VI_ERROR_IO);
+        *got = n;
         return VI_SUCCESS;
     }
 
-    ViStatus write(const QByteArray& data, QDeadlineTimer deadline, qsizetype* written) override {
+    ViStatus write(const char* data, qsizetype size, bool, QDeadlineTimer deadline,
+                   qsizetype* written) override {
         *written = 0;
-        const qint64 n = port_->write(data);
+        const qint64 n = port_->write(data, size);
         if (n < 0) return brokenStatus(VI_ERROR_IO);
         while (port_->bytesToWrite() > 0) {
             if (!port_->waitForBytesWritten(remainingMs(deadline))) {

@@ -19,18 +19,24 @@ class TcpLink final : public Link {
   public:
     explicit TcpLink(std::unique_ptr<QTcpSocket> socket) : socket_(std::move(socket)) {}
 
-    ViStatus read(QByteArray& into, QDeadlineTimer deadline) override {
+    ViStatus read(char* buf, qsizetype max, QDeadlineTimer deadline, qsizetype* got,
+                  bool* end) override {
+        *got = 0;
+        *end = false;
         if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(remainingMs(deadline)))
             return socket_->state() == QAbstractSocket::ConnectedState ? VI_ERROR_TMO
                                                                        : VI_ERROR_CONN_LOST;
-        into += socket_->readAll();
+        const qint64 n = socket_->read(buf, max);
+        if (n < 0) return VI_ERROR_IO;
+        *got = n;
         return VI_SUCCESS;
     }
 
-    ViStatus write(const QByteArray& data, QDeadlineTimer deadline, qsizetype* written) override {
+    ViStatus write(const char* data, qsizetype size, bool, QDeadlineTimer deadline,
+                   qsizetype* written) override {
         *written = 0;
         if (socket_->state() != QAbstractSocket::ConnectedState) return VI_ERROR_CONN_LOST;
-        const qint64 n = socket_->write(data);
+        const qint64 n = socket_->write(data, size);
         if (n < 0) return VI_ERROR_IO;
         while (socket_->bytesToWrite() > 0) {
             if (!socket_->waitForBytesWritten(remainingMs(deadline))) {
