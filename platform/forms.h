@@ -78,6 +78,15 @@ KXPLATFORM_EXPORT qint32 CLng(const QString& text);
 // gives "0"; NaN and infinities give "NaN", "Inf" and "-Inf".
 KXPLATFORM_EXPORT QString CStr(double value);
 
+// A number as plain decimal text, for commands to the load: the same 15 significant digits
+// as CStr (so every value of up to 15 significant digits, as typed, comes back as typed),
+// but never an exponent: a point as decimal separator, no trailing zeros after it, no point
+// for a whole number, "0." before a fraction. 0.00001 gives "0.00001", 1.5E-07 gives
+// "0.00000015", 1E+20 gives "100000000000000000000" (digits beyond the 15th are zeros),
+// -2.5 gives "-2.5", negative zero "0". The text of a double is at most some 340
+// characters. NaN and infinities have no such text: they give an empty string.
+KXPLATFORM_EXPORT QString DecimalText(double value);
+
 // ---- Format -------------------------------------------------------------------------------
 // Numbers with a digit mask "[#0]*[.[0#]*]" such as "##0.0", "###0.0##", "##0.0#": the
 // integer part shows at least as many digits as it has "0"s; the decimals are rounded to

@@ -1,4 +1,5 @@
-// The runtime's reading and conversion of numbers: Val, IsNumeric, CDbl, CInt, CLng, CStr.
+// The runtime's reading and conversion of numbers: Val, IsNumeric, CDbl, CInt, CLng, CStr,
+// and the plain decimal text of the commands to the load.
 #include "forms.h"
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 namespace kx {
 
@@ -162,6 +164,34 @@ QString CStr(double value) {
     QString out = QString::fromLatin1(buf, res.ptr - buf);
     out.replace(QLatin1Char('e'), QLatin1Char('E'));
     return out;
+}
+
+QString DecimalText(double value) {
+    if (!std::isfinite(value)) return {};
+    if (value == 0.0) return QStringLiteral("0");
+    // d.dddddddddddddde[+-]x: 15 significant digits and the decimal exponent.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const std::string_view text(buf, size_t(res.ptr - buf));
+    const size_t e = text.find('e');
+    const bool negative = text.front() == '-';
+    std::string digits;
+    for (char c : text.substr(negative ? 1 : 0, e - (negative ? 1 : 0)))
+        if (c != '.') digits += c;
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    const int exponent = std::stoi(std::string(text.substr(e + 1)));
+    // The point goes after `whole` digits: zeros are added in front or behind as needed.
+    const int whole = exponent + 1;
+    std::string out = negative ? "-" : "";
+    if (whole <= 0) {
+        out += "0." + std::string(size_t(-whole), '0') + digits;
+    } else if (size_t(whole) >= digits.size()) {
+        out += digits + std::string(size_t(whole) - digits.size(), '0');
+    } else {
+        out += digits.substr(0, size_t(whole)) + '.' + digits.substr(size_t(whole));
+    }
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 } // namespace kx

@@ -3,13 +3,14 @@
 //
 // The order of the commands is fixed. After every command the page pauses 200 ms without
 // handling window messages, on top of the waits inside SendCmd (which do handle them).
-// Numbers go to the load as plain decimal text with a point.
+// Numbers go to the load as plain decimal text with a point, never in exponent form.
 #include "mainwindow/formdov.h"
 
 #include <QListWidget>
 #include <QVariant>
 #include <QVector>
 
+#include <cmath>
 #include <optional>
 
 #include "mainwindow/database.h"
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int kPauseMs = 200;
 
-// A stored value as a number; nothing for an empty cell or a text that is no number.
+// A stored value as a number; nothing for an empty cell or a text that is no number (an
+// infinite or undefined value, which has no decimal text, included).
 std::optional<double> Number(const QVariant& value) {
     if (value.isNull()) return std::nullopt;
     if (value.typeId() == QMetaType::QString) {
@@ -32,7 +34,7 @@ std::optional<double> Number(const QVariant& value) {
     }
     bool ok = false;
     const double number = value.toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return ok && std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
 }
 
 // The Update value of the first header row whose Item contains `key`; nothing when there is
@@ -110,7 +112,7 @@ void FormDOV::seqSend_Click() {
         for (const HeadItem& item : items) {
             const std::optional<double> value = HeadUpdate(QString::fromLatin1(item.key));
             if (!value) continue;
-            send(QString::fromLatin1(item.prefix) + kx::CStr(*value));
+            send(QString::fromLatin1(item.prefix) + kx::DecimalText(*value));
             if (item.bound) *item.bound = *value;
         }
 
@@ -122,7 +124,7 @@ void FormDOV::seqSend_Click() {
         for (const QVariantList& row : PointRows(first, last)) {
             for (int i = 0; i < 5; ++i) {
                 const std::optional<double> value = Number(row.at(i));
-                if (value) send(QString::fromLatin1(kPointCommands[i]) + kx::CStr(*value));
+                if (value) send(QString::fromLatin1(kPointCommands[i]) + kx::DecimalText(*value));
             }
         }
     } catch (const kx::RuntimeError& e) {

@@ -145,6 +145,39 @@ TEST_F(SequenceTest, EditedValuesAreSentAndTheEditedLoopBoundsChooseThePoints) {
     EXPECT_EQ(sendAndReceive(expected.size()), expected);
 }
 
+TEST_F(SequenceTest, ValuesAreSentAsPlainDecimalTextNeverInExponentForm) {
+    FormDOV& w = startOnPage();
+    APP_CONNECT_OR_SKIP();
+    ASSERT_TRUE(connectForSend());
+    openFile(writeImage("seq.a", dovsim::defaultSequence()));
+
+    // Typed values that the number-to-text conversion writes with an exponent.
+    QAbstractItemModel* head = w.DBGridHead->model();
+    ASSERT_TRUE(head->setData(head->index(headRow(w, "The start point of loop (A)"), 2), "4"));
+    ASSERT_TRUE(head->setData(head->index(headRow(w, "The end point of loop (B)"), 2), "4"));
+    ASSERT_TRUE(head->setData(head->index(headRow(w, "On_End_Of_Seq Value"), 2), "1.5e-7"));
+    ASSERT_TRUE(head->setData(head->index(headRow(w, "Repeat Count(0:inf)"), 2), "1E+15"));
+    QAbstractItemModel* points = w.DBGridSequence->model();
+    ASSERT_TRUE(points->setData(points->index(3, 1), "1e300"));
+    ASSERT_TRUE(points->setData(points->index(3, 2), "12345678901234567"));
+    ASSERT_TRUE(points->setData(points->index(3, 3), "0.00001"));
+    ASSERT_TRUE(points->setData(points->index(3, 4), "-2.5E-10"));
+    clearReceived();
+
+    const QStringList expected = {":MODE CCH",
+                                  ":SEQ:VOLT:RANG H",
+                                  ":SEQ:END:LOAD 0.00000015",
+                                  ":SEQ:REP 1000000000000000",
+                                  ":SEQ:LOOP:STAR 4",
+                                  ":SEQ:END 4",
+                                  ":SEQ:EDIT:POIN 4",
+                                  ":SEQuence:POINt:TIME 1" + QString(300, '0'),
+                                  ":SEQ:POIN:CURR 12345678901234600",
+                                  ":SEQ:POIN:RISE 0.00001",
+                                  ":SEQ:POIN:FALL -0.00000000025"};
+    EXPECT_EQ(sendAndReceive(expected.size()), expected);
+}
+
 TEST_F(SequenceTest, MissingOrEmptyHeaderValuesSendNothingAndLeaveTheirBoundZero) {
     FormDOV& w = startOnPage();
     APP_CONNECT_OR_SKIP();

@@ -1,4 +1,5 @@
-// Twips geometry and the runtime's number rules: Val, IsNumeric, CDbl, CInt, CLng, CStr.
+// Twips geometry and the runtime's number rules: Val, IsNumeric, CDbl, CInt, CLng, CStr;
+// the plain decimal text of commands.
 #include "platform/forms.h"
 
 #include <QWidget>
@@ -156,6 +157,47 @@ TEST(CStr, ShortestFormWith15Digits) {
 TEST(CStr, RoundTripsThroughVal) {
     for (double v : {0.1, 3.14159, -271.828, 6.02e23, 1.6e-19, 1e-5, 123456.789})
         EXPECT_DOUBLE_EQ(kx::Val(kx::CStr(v)), v) << v;
+}
+
+TEST(DecimalText, NeverAnExponentAndTheDigitsOfCStr) {
+    const StrCase cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {12, "12"},
+        {-2.5, "-2.5"},
+        {0.1 + 0.2, "0.3"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.00001, "0.00001"},
+        {1.5e-7, "0.00000015"},
+        {-2.5e-10, "-0.00000000025"},
+        {0.0096000000000000009, "0.0096"},
+        {1e15, "1000000000000000"},
+        {1234567890123456.0, "1234567890123460"},
+        {1e20, "100000000000000000000"},
+        {123.456e-3, "0.123456"},
+        {999999999999999.6, "1000000000000000"},
+    };
+    for (const StrCase& c : cases)
+        EXPECT_EQ(kx::DecimalText(c.value), QString::fromLatin1(c.text)) << c.text;
+
+    // The extremes: all digits written out, and still the value.
+    const QString large = kx::DecimalText(1e300);
+    EXPECT_EQ(large, "1" + QString(300, '0'));
+    const QString tiny = kx::DecimalText(4.9406564584124654e-324);
+    EXPECT_TRUE(tiny.startsWith("0." + QString(323, '0') + "494065645841247")) << tiny.size();
+    EXPECT_EQ(kx::Val(tiny), 4.9406564584124654e-324);
+    const QString max = kx::DecimalText(std::numeric_limits<double>::max());
+    EXPECT_EQ(max, "179769313486232" + QString(294, '0'));
+
+    EXPECT_TRUE(kx::DecimalText(std::numeric_limits<double>::quiet_NaN()).isEmpty());
+    EXPECT_TRUE(kx::DecimalText(-std::numeric_limits<double>::infinity()).isEmpty());
+}
+
+TEST(DecimalText, TypedValuesComeBackAsTyped) {
+    for (const char* typed :
+         {"0.00001", "59.9", "0.005", "1234.567", "-0.0032", "0.123456789012345",
+          "100000000000000000000", "0.000000000000000000001"})
+        EXPECT_EQ(kx::DecimalText(kx::CDbl(typed)), QString::fromLatin1(typed)) << typed;
 }
 
 } // namespace
