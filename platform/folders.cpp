@@ -5,8 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "private_folder.h"
 
 namespace kx {
 
@@ -50,24 +49,12 @@ QString tempFile(const QString& name) {
     return tempFolder() + '/' + stripLeadingSeparators(name);
 }
 
-static bool isPrivateDir(const QString& path) {
-    struct stat st {};
-    if (lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 0077) == 0;
-}
-
 bool tempFolderExists() {
-    return isPrivateDir(tempFolder());
+    return PrivateFolder().isOpen();
 }
 
 bool ensureTempFolder() {
-    const QString path = tempFolder();
-    struct stat st {};
-    if (lstat(QFile::encodeName(path).constData(), &st) == 0) return isPrivateDir(path);
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) return false;
-    if (mkdir(QFile::encodeName(path).constData(), 0700) != 0) return false;
-    return isPrivateDir(path);
+    return PrivateFolder(PrivateFolder::CreateMissing).isOpen();
 }
 
 QString serialDevicePath(int n) {

@@ -19,19 +19,20 @@ KXPLATFORM_EXPORT QString programFile(const QString& name);
 KXPLATFORM_EXPORT QString configFolder();
 
 // The private per-user temporary folder: $KX_TEMP, else $XDG_RUNTIME_DIR/kx-temp,
-// else ~/.cache/kx/temp. Only the path; see ensureTempFolder().
+// else ~/.cache/kx/temp. Only the path: its files are used through PrivateFolder
+// (private_folder.h).
 KXPLATFORM_EXPORT QString tempFolder();
 
 // "<temp folder>/<name>".
 KXPLATFORM_EXPORT QString tempFile(const QString& name);
 
-// True when the temporary folder exists as a real folder of this user.
+// True when the temporary folder exists and is private (PrivateFolder().isOpen()).
 KXPLATFORM_EXPORT bool tempFolderExists();
 
 // Creates the temporary folder with mode 0700 when it is missing. Returns false (and
 // leaves things alone) when it cannot be created, or when the path exists but is not a
 // real directory owned by this user with no access for others: a folder that another user
-// could plant links in is never used.
+// could plant links in is never used (PrivateFolder(CreateMissing).isOpen()).
 KXPLATFORM_EXPORT bool ensureTempFolder();
 
 // The device file of serial port n (1-based, as COMn): the target of

@@ -5,12 +5,12 @@
 //   progSend_Click  fetches the load's image afresh, writes the editor's 120 steps and the
 //                   chain into it and sends it back from "c:\temp\DOVProgUpload.b".
 // Both directions pass every step through the step editor's controls, one step at a time,
-// and let the window process its pending events once a step.
+// and let the window process its pending events once a step. The two fixed files are used
+// only through the private folder: a folder that is not private stops the exchange with a
+// message that names it and says why.
 #include "mainwindow/formdov.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +24,7 @@
 #include "platform/folders.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
+#include "platform/private_folder.h"
 #include "programs/program_controls.h"
 #include "programs/program_image.h"
 
@@ -41,9 +42,14 @@ bool goOnWithoutLoad(FormDOV& f) {
 }
 
 // Deletes the old fetched image and fetches the load's. True when the call went through
-// (the fetched file is the result); a failed call has shown its error.
+// (the fetched file is the result); a failed call, or a temporary folder that is not
+// private or whose old image stays, has shown its error.
 bool fetchImage(FormDOV& f) {
-    QFile::remove(kx::tempFile(kFetchedImage));
+    kx::PrivateFolder folder(kx::PrivateFolder::CreateMissing);
+    if (!folder.remove(kFetchedImage)) {
+        kx::MsgBox(folder.errorString(), kx::vbCritical);
+        return false;
+    }
     try {
         f.CDOV.GetSysFile();
     } catch (const com::Error& e) {
@@ -124,18 +130,17 @@ void stopTransfer(FormDOV& f, const QString& why) {
     kx::MsgBox(QStringLiteral("Program not transferred: ") + why, kx::vbCritical);
 }
 
+// The image to send, in place of the old one.
 bool writeUpload(const QByteArray& image, QString* error) {
-    kx::ensureTempFolder();
-    const QString path = kx::tempFile(kUploadImage);
-    QFile::remove(path);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(image) != image.size() || !file.flush()) {
-        *error = QStringLiteral("Can not write file %1: %2")
-                     .arg(QDir::toNativeSeparators(path), file.errorString());
-        return false;
-    }
-    return true;
+    kx::PrivateFolder folder(kx::PrivateFolder::CreateMissing);
+    if (folder.remove(kUploadImage) && folder.write(kUploadImage, image)) return true;
+    *error = folder.errorString();
+    return false;
+}
+
+// True when the fetch left its image.
+bool fetched() {
+    return kx::PrivateFolder().exists(kFetchedImage);
 }
 
 } // namespace
@@ -174,9 +179,8 @@ void FormDOV::progLoad_Click() {
     if (!goOnWithoutLoad(*this)) return;
     if (!fetchImage(*this)) return;
     ProgFilePath.clear();
-    const QString fetched = kx::tempFile(kFetchedImage);
-    if (QFile::exists(fetched)) {
-        ProgFilePath = fetched;
+    if (fetched()) {
+        ProgFilePath = kx::tempFile(kFetchedImage);
         progOpen_Click();
     } else {
         kx::MsgBox(QStringLiteral("No file was loaded from device."));
@@ -186,11 +190,10 @@ void FormDOV::progLoad_Click() {
 void FormDOV::progSend_Click() {
     if (!goOnWithoutLoad(*this)) return;
     if (!fetchImage(*this)) return;
-    const QString fetched = kx::tempFile(kFetchedImage);
-    if (!QFile::exists(fetched)) return;
+    if (!fetched()) return;
     QByteArray image;
     QString error;
-    if (!kxapp::ReadProgramImageFile(fetched, &image, &error)) {
+    if (!kxapp::ReadProgramImageFile(kx::tempFile(kFetchedImage), &image, &error)) {
         kx::MsgBox(error, kx::vbCritical);
         return;
     }

@@ -2,11 +2,11 @@
 #include "programs/program_image.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <cmath>
 
 #include "platform/forms.h"
+#include "platform/private_folder.h"
 
 namespace kxapp {
 
@@ -191,30 +191,23 @@ QStringList SplitMemSetting(const QString& record) {
     return fields;
 }
 
+bool ReadImageFile(const QString& path, qsizetype size, const QString& kind, QByteArray* image,
+                   QString* error) {
+    QString failure;
+    const std::optional<QByteArray> data = kx::ReadFileStart(path, size, &failure);
+    if (data && data->size() < size)
+        failure = QStringLiteral("The file %1 is not a %2: %3 of %4 bytes.")
+                      .arg(QDir::toNativeSeparators(path), kind)
+                      .arg(data->size())
+                      .arg(size);
+    else if (data)
+        *image = *data;
+    if (error) *error = failure;
+    return failure.isEmpty();
+}
+
 bool ReadProgramImageFile(const QString& path, QByteArray* image, QString* error) {
-    const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Can not open file %1: %2").arg(name, file.errorString());
-        return false;
-    }
-    const QByteArray data = file.read(kProgramImageSize);
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Can not read file %1: %2").arg(name, file.errorString());
-        return false;
-    }
-    if (data.size() < kProgramImageSize) {
-        if (error)
-            *error = QStringLiteral("The file %1 is not a program image: %2 of %3 bytes.")
-                         .arg(name)
-                         .arg(data.size())
-                         .arg(kProgramImageSize);
-        return false;
-    }
-    *image = data;
-    return true;
+    return ReadImageFile(path, kProgramImageSize, QStringLiteral("program image"), image, error);
 }
 
 } // namespace kxapp

@@ -109,10 +109,15 @@ inline constexpr int kMemSettingFields = 13;
 QStringList SplitMemSetting(const QString& record);
 
 // ---- image files --------------------------------------------------------------------------
-// Reads the first 5580 bytes of a program image file. False, with `error` set, when the file
-// cannot be opened or read ("Can not open file <name>: <reason>") or is shorter than 5580
-// bytes ("The file <name> is not a program image: 1200 of 5580 bytes."). The checksum is not
-// looked at here.
+// Reads the first `size` bytes of an image file (a file of the temporary folder through the
+// private folder). False, with `error` set, when the file cannot be opened or read ("Can not
+// open file <name>: <reason>", or why the temporary folder is not used) or is shorter than
+// `size` ("The file <name> is not a <kind>: 1200 of 5580 bytes."); `image` is then as it was.
+bool ReadImageFile(const QString& path, qsizetype size, const QString& kind, QByteArray* image,
+                   QString* error);
+
+// ReadImageFile of the first 5580 bytes of a program image file ("... is not a program
+// image: ..."). The checksum is not looked at here.
 bool ReadProgramImageFile(const QString& path, QByteArray* image, QString* error);
 
 } // namespace kxapp

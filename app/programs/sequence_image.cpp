@@ -78,12 +78,6 @@ qint32 Int32(const QByteArray& image, int offset) {
     return qint32(v);
 }
 
-QByteArray ImageFromFile(const QByteArray& fileBytes) {
-    QByteArray image = fileBytes.left(kImageSize);
-    if (image.size() < kImageSize) image.append(kImageSize - image.size(), '\0');
-    return image;
-}
-
 qint32 StoredChecksum(const QByteArray& image) {
     quint32 v = 0;
     for (int i = 0; i < 4; ++i)

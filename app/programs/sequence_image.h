@@ -44,10 +44,6 @@ quint8 Byte(const QByteArray& image, int offset);
 qint16 Int16(const QByteArray& image, int offset);
 qint32 Int32(const QByteArray& image, int offset);
 
-// The image as read from a file's bytes: the first 4380 of them; a shorter file leaves the
-// rest zero, and the checksum then decides.
-QByteArray ImageFromFile(const QByteArray& fileBytes);
-
 // The stored checksum (bytes 0 to 3, big-endian, as a signed 32-bit number) and the sum of
 // the unsigned bytes 4 to 4379. The image is good exactly when the two are equal.
 qint32 StoredChecksum(const QByteArray& image);

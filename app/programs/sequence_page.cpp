@@ -20,6 +20,8 @@
 #include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/pictures.h"
+#include "platform/private_folder.h"
+#include "programs/program_image.h"
 #include "programs/sequence_image.h"
 
 using namespace seqimage;
@@ -30,6 +32,7 @@ const QString kSeqOut = QStringLiteral("\\ICON\\SEQOUT.JPG");
 const QString kSeqOutStop = QStringLiteral("\\ICON\\SEQOUTSTOP.JPG");
 const QString kSeqInto = QStringLiteral("\\ICON\\SEQINTO.JPG");
 const QString kSeqIntoStop = QStringLiteral("\\ICON\\SEQINTOSTOP.JPG");
+const QString kFetchedImage = QStringLiteral("DOVSeq.a"); // in the temporary folder
 
 // A failing statement or data control: the engine's number and description.
 void ShowDatabaseError(const kx::RuntimeError& e) {
@@ -50,19 +53,6 @@ void ResetTable(const QString& table, dao::DataControl* control) {
     control->setDatabaseName(kx::programFile(QStringLiteral("\\dov.mdb")));
     control->setRecordSource(table);
     control->Refresh();
-}
-
-// Reads the first 4380 bytes of a file; false (with a message) when it cannot be read.
-bool ReadImageFile(const QString& path, QByteArray* bytes) {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        *bytes = file.read(kImageSize);
-        if (file.error() == QFileDevice::NoError) return true;
-    }
-    kx::MsgBox(QStringLiteral("The sequence file \"%1\" cannot be read:\n%2")
-                   .arg(path, file.errorString()),
-               kx::vbExclamation);
-    return false;
 }
 
 // One DOVSeqData row.
@@ -114,7 +104,14 @@ void FormDOV::SeqLoad_Click() {
         kx::MsgBox(QStringLiteral("Device is not Connected, Continue?"), kx::vbYesNo) != kx::vbYes)
         return;
     // The control deletes the old image and leaves the new one when the transfer succeeds;
-    // its result says nothing, the file does.
+    // its result says nothing, the file does. The page deletes the old image itself as well,
+    // so that nothing of an earlier fetch is opened after a failed one; a folder that is not
+    // private is not used at all.
+    kx::PrivateFolder folder(kx::PrivateFolder::CreateMissing);
+    if (!folder.remove(kFetchedImage)) {
+        kx::MsgBox(folder.errorString(), kx::vbCritical);
+        return;
+    }
     try {
         CDOV.GetSeqFile();
     } catch (const com::Error& e) {
@@ -122,9 +119,8 @@ void FormDOV::SeqLoad_Click() {
         return;
     }
     SeqFilePath = "";
-    const QString fetched = kx::tempFile(QStringLiteral("DOVSeq.a"));
-    if (QFile::exists(fetched)) {
-        SeqFilePath = fetched;
+    if (kx::PrivateFolder().exists(kFetchedImage)) {
+        SeqFilePath = kx::tempFile(kFetchedImage);
         seqOpen_Click();
     }
 }
@@ -146,9 +142,14 @@ void FormDOV::seqOpen_Click() {
             return;
         }
     }
-    QByteArray bytes;
-    if (!ReadImageFile(file, &bytes)) return; // the page keeps what it shows
-    SeqFileData = ImageFromFile(bytes);
+    // A file that cannot be read, or is too short to be an image, is refused: the page keeps
+    // what it shows and SeqFileData its last image.
+    QString error;
+    if (!kxapp::ReadImageFile(file, kImageSize, QStringLiteral("sequence image"), &SeqFileData,
+                              &error)) {
+        kx::MsgBox(error, kx::vbExclamation);
+        return;
+    }
 
     lstSequence->clear();
     FileChecksum = StoredChecksum(SeqFileData);

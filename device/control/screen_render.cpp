@@ -3,7 +3,6 @@
 #include "dovctrl.h"
 
 #include <QColor>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -56,17 +55,9 @@ void DOVCtrl::PlotPixel(qint16 x, qint16 y, quint8 index) {
 bool DOVCtrl::SaveScreenBitmap(const QString& fileName) {
     return quietly([&] {
         InitColourTable();
-        const QString dumpPath = kx::tempFile(QStringLiteral("DispOutD.dat"));
-        QFile dump(dumpPath);
-        if (!fileExists(dumpPath)) fail(errFileNotFound, "File not found: " + dumpPath);
-        if (!dump.open(QIODevice::ReadOnly))
-            fail(errPathFileAccess, "Path/File access error: " + dumpPath);
-        ui.Picture1->clear();
-
         // A dump shorter than its full size reads as zeros past its end.
-        QByteArray bytes = dump.read(kDumpSize);
-        dump.close();
-        bytes.append(kDumpSize - bytes.size(), '\0');
+        const QByteArray bytes = readFirst(kx::tempFile(QStringLiteral("DispOutD.dat")), kDumpSize);
+        ui.Picture1->clear();
         const auto byteAt = [&](int i) { return quint8(bytes[i]); };
 
         Layer base;

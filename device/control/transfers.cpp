@@ -13,6 +13,7 @@
 #include "platform/events.h"
 #include "platform/folders.h"
 #include "platform/forms.h"
+#include "platform/private_folder.h"
 
 namespace kxdevice {
 
@@ -87,14 +88,15 @@ void DOVCtrl::cmdGetSystemFile_Click() {
     quietly([&] { FetchBlockFile(":SYST:SET?", kx::tempFile(kSysFile), 1500); });
 }
 
+// The host tests the file. A temporary folder that is not private gives no file and False.
 bool DOVCtrl::GetSeqFile() {
     cmdGetSeqFile_Click();
-    return true; // the host tests the file
+    return kx::PrivateFolder().isOpen();
 }
 
 bool DOVCtrl::GetSysFile() {
     cmdGetSystemFile_Click();
-    return true;
+    return kx::PrivateFolder().isOpen();
 }
 
 void DOVCtrl::cmdSendSystemFile_Click() {

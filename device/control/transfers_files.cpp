@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "platform/errors.h"
-#include "platform/folders.h"
+#include "platform/private_folder.h"
 
 namespace kxdevice::transfers {
 
@@ -14,17 +14,23 @@ void fail(int number, const QString& description) {
 }
 
 void requireTempFolder() {
-    if (!kx::ensureTempFolder())
-        fail(errPathNotFound, QString("Path not found: the temporary folder %1 cannot be "
-                                      "created or is not private to this user")
-                                  .arg(kx::tempFolder()));
+    const kx::PrivateFolder folder(kx::PrivateFolder::CreateMissing);
+    if (!folder.isOpen()) fail(errPathNotFound, "Path not found: " + folder.errorString());
 }
 
 bool fileExists(const QString& path) {
+    if (const QString name = kx::PrivateFolder::nameOf(path); !name.isEmpty())
+        return kx::PrivateFolder().exists(name);
     return QFileInfo(path).isFile();
 }
 
 void removeFile(const QString& path) {
+    if (const QString name = kx::PrivateFolder::nameOf(path); !name.isEmpty()) {
+        kx::PrivateFolder folder;
+        if (!folder.isMissing() && !folder.remove(name))
+            fail(errPathFileAccess, "Path/File access error: " + folder.errorString());
+        return;
+    }
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) return;
     if (!QFile::remove(path)) fail(errPathFileAccess, "Path/File access error: " + path);
@@ -32,23 +38,20 @@ void removeFile(const QString& path) {
 
 namespace {
 
-void write(const QString& path, const QByteArray& bytes, QIODevice::OpenMode mode) {
-    QFile file(path);
-    if (!file.open(mode)) fail(errPathFileAccess, "Path/File access error: " + path);
-    if (file.write(bytes) != bytes.size())
-        fail(errPathFileAccess, "Path/File access error (writing): " + path);
-    if (!file.flush()) fail(errPathFileAccess, "Path/File access error (writing): " + path);
+void write(const QString& path, const QByteArray& bytes, kx::PrivateFolder::Writing writing) {
+    QString error;
+    if (!kx::WriteFileStart(path, bytes, writing, &error))
+        fail(errPathFileAccess, "Path/File access error: " + error);
 }
 
 } // namespace
 
 void writeOver(const QString& path, const QByteArray& bytes) {
-    // ReadWrite: Qt truncates a file opened for writing only.
-    write(path, bytes, QIODevice::ReadWrite);
+    write(path, bytes, kx::PrivateFolder::KeepTail);
 }
 
 void writeNew(const QString& path, const QByteArray& bytes) {
-    write(path, bytes, QIODevice::WriteOnly | QIODevice::Truncate);
+    write(path, bytes, kx::PrivateFolder::Replace);
 }
 
 void createEmpty(const QString& path) {
@@ -56,12 +59,12 @@ void createEmpty(const QString& path) {
 }
 
 QByteArray readFirst(const QString& path, qsizetype n) {
-    QFile file(path);
     if (!fileExists(path)) fail(errFileNotFound, "File not found: " + path);
-    if (!file.open(QIODevice::ReadOnly)) fail(errPathFileAccess, "Path/File access error: " + path);
-    QByteArray bytes = file.read(n);
-    if (bytes.size() < n) bytes.append(n - bytes.size(), '\0');
-    return bytes;
+    QString error;
+    std::optional<QByteArray> bytes = kx::ReadFileStart(path, n, &error);
+    if (!bytes) fail(errPathFileAccess, "Path/File access error: " + error);
+    if (bytes->size() < n) bytes->append(n - bytes->size(), '\0');
+    return *bytes;
 }
 
 bool readBlockHeader(const QByteArray& bytes, BlockHeader* header) {

@@ -2,6 +2,11 @@
 // The fixed files of the load's transfers in the temporary folder, the run-time errors that
 // end a transfer, and the header of a definite-length block as it arrives. Every helper that
 // can fail throws kx::RuntimeError; the handlers end quietly on it.
+//
+// A path in the temporary folder ("<tempFolder()>/<name>") is used only through
+// kx::PrivateFolder: not at all while the folder is not private, without following links,
+// and written as a new file renamed into place. Any other path (a host's file name for a
+// screen capture) is used as it is.
 #include <QByteArray>
 #include <QString>
 

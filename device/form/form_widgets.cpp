@@ -1,11 +1,19 @@
 // The click label and the picture box of the control's form.
 #include "form_widgets.h"
 
+#include <QBuffer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 
+#include "platform/private_folder.h"
+
 namespace dovform {
+
+namespace {
+// Far more than any picture the control shows (its screen bitmaps are some 230 KB).
+constexpr qint64 kMaxPictureFileBytes = 32 * 1024 * 1024;
+} // namespace
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
@@ -41,8 +49,10 @@ void PictureBox::setBackColor(const QColor& color) {
 }
 
 bool PictureBox::loadPicture(const QString& path) {
+    if (path.isEmpty()) return false;
+    const std::optional<QByteArray> data = kx::ReadFileStart(path, kMaxPictureFileBytes, nullptr);
     QImage picture;
-    if (path.isEmpty() || !picture.load(path)) return false;
+    if (!data || !picture.loadFromData(*data)) return false;
     canvas_.fill(back_);
     QPainter painter(&canvas_);
     painter.drawImage(0, 0, picture);
@@ -52,7 +62,10 @@ bool PictureBox::loadPicture(const QString& path) {
 }
 
 bool PictureBox::saveBitmap(const QString& path) const {
-    return canvas_.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
+    QByteArray data;
+    QBuffer buffer(&data);
+    if (!canvas_.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP")) return false;
+    return kx::WriteFileStart(path, data, kx::PrivateFolder::Replace, nullptr);
 }
 
 QPixmap PictureBox::picture() const {

@@ -48,10 +48,12 @@ class PictureBox : public QFrame {
 
     // Loads a picture file onto the canvas: the canvas is cleared and the picture drawn at
     // the top left at its own size (clipped to the canvas). False, with the canvas
-    // unchanged, when the file is missing or is not a picture.
+    // unchanged, when the file is missing or is not a picture. A file of the temporary
+    // folder is read through kx::PrivateFolder, like every file of that folder.
     bool loadPicture(const QString& path);
 
-    // Saves the canvas as a Windows bitmap file of CanvasWidth x CanvasHeight pixels.
+    // Saves the canvas as a Windows bitmap file of CanvasWidth x CanvasHeight pixels (in the
+    // temporary folder through kx::PrivateFolder).
     bool saveBitmap(const QString& path) const;
 
     // The canvas as it stands.

@@ -258,6 +258,42 @@ TEST_F(ProgramExchange, FetchingImportsTheLoadsImageAndEnablesTheTransfer) {
     EXPECT_FALSE(received().contains(":SYST:SET <block 5580 bytes>"));
 }
 
+// A temporary folder that is not private is not used: the fetch and the transfer say why and
+// stop; the planted image is neither imported nor deleted, and nothing is written or sent.
+TEST_F(ProgramExchange, AFolderThatIsNotPrivateStopsTheFetchAndTheTransfer) {
+    startOnPage();
+    APP_CONNECT_OR_SKIP();
+    showPage();
+    FormDOV& w = form();
+    const QByteArray planted = dovsim::makeSystemImage(richSpec()); // a valid image
+    for (const char* kind : {"link", "open to others"}) {
+        SCOPED_TRACE(kind);
+        const QString folder = kxtest::makeTempFolderNotPrivate(kind, {"DOVProgUpload.b"});
+        QFile plant(folder + "/DOVProg.b");
+        ASSERT_TRUE(plant.open(QIODevice::WriteOnly));
+        plant.write(planted);
+        plant.close();
+        const QString why =
+            QString("The temporary folder %1 is not used: %2.")
+                .arg(kx::tempFolder(), kind == QString("link")
+                                           ? "it is a link"
+                                           : "it is open to other users (mode 0777)");
+        clearBoxes();
+        clearReceived();
+        w.progLoad->click();
+        w.progSend->setEnabled(true);
+        w.progSend->click();
+        EXPECT_EQ(boxTexts(), QStringList({why, why}));
+        EXPECT_EQ(boxes().value(0).icon, kx::vbCritical);
+        EXPECT_EQ(cellRecords(), QStringList(120, QString()));
+        EXPECT_TRUE(received().isEmpty()) << received().join('|').toStdString();
+        EXPECT_EQ(kxtest::plantedText(folder, "DOVProg.b"), planted);
+        EXPECT_EQ(kxtest::plantedText(folder, "DOVProgUpload.b"), "planted");
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+    kxtest::removeTempFolder();
+}
+
 TEST_F(ProgramExchange, AnImportFollowedByATransferSendsTheSameProgramsBack) {
     startOnPage();
     APP_CONNECT_OR_SKIP();

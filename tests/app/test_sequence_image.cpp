@@ -67,15 +67,6 @@ TEST(SequenceImage, FieldsAreLittleEndianAndSigned) {
     EXPECT_EQ(Point(raw, 120).duration, qint32(0x80000000u));
 }
 
-TEST(SequenceImage, AFileIsReadFromItsStartAndAShortOneEndsInZeros) {
-    EXPECT_EQ(ImageFromFile(QByteArray(5000, 'x')), QByteArray(kImageSize, 'x'));
-    const QByteArray shortImage = ImageFromFile("abc");
-    ASSERT_EQ(shortImage.size(), kImageSize);
-    EXPECT_EQ(shortImage.left(3), QByteArray("abc"));
-    EXPECT_EQ(shortImage.mid(3), QByteArray(kImageSize - 3, '\0'));
-    EXPECT_EQ(ImageFromFile({}), QByteArray(kImageSize, '\0'));
-}
-
 TEST(SequenceImage, HeaderCharactersAreAnsiBytesOneByOne) {
     QByteArray image(kImageSize, '\0');
     image[5] = '1';

@@ -281,19 +281,41 @@ TEST_F(SequenceTest, AChecksumErrorEmptiesTheListAndKeepsTheTables) {
     EXPECT_EQ(pointRows().size(), 7);
 }
 
-TEST_F(SequenceTest, AShortFileIsCheckedWithZerosBeyondItsEnd) {
-    startOnPage();
+// A file shorter than an image is refused before its checksum is looked at: an empty file, or
+// one cut after the last field that this image sets, would sum to its stored checksum.
+TEST_F(SequenceTest, AShortOrEmptyFileIsRefusedAndNothingIsStoredOrSent) {
+    FormDOV& w = startOnPage();
+    APP_CONNECT_OR_SKIP();
+    ASSERT_TRUE(connectForSend());
     const QByteArray image = dovsim::makeSequenceImage(dovsim::defaultSequence());
-    // Nothing beyond the end-of-sequence value is set in this image: without that tail the
-    // sum is the same.
     ASSERT_EQ(image.mid(2906), QByteArray(image.size() - 2906, '\0'));
-    openFile(writeFile("short.a", image.left(2906)));
+    const QByteArray before = w.SeqFileData;
+    for (int size : {0, 2906, 4379}) {
+        SCOPED_TRACE(size);
+        const QString path = writeFile("short.a", image.left(size));
+        clearBoxes();
+        openFile(path);
+        EXPECT_EQ(boxTexts(),
+                  QStringList(QString("The file %1 is not a sequence image: %2 of 4380 bytes.")
+                                  .arg(path)
+                                  .arg(size)));
+        EXPECT_TRUE(listLines().isEmpty());
+        EXPECT_TRUE(headRows().isEmpty());
+        EXPECT_TRUE(pointRows().isEmpty());
+        EXPECT_EQ(w.SeqFileData, before);
+    }
+    clearBoxes();
+    clearReceived();
+    w.seqSend_Click();
+    EXPECT_EQ(boxTexts(), QStringList("Please load a Sequence file first!"));
+    pump(100);
+    EXPECT_TRUE(received().isEmpty()) << received().join('|').toStdString();
+
+    // The whole image opens.
+    clearBoxes();
+    openFile(writeFile("whole.a", image));
     EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
     EXPECT_EQ(listLines().size(), 6);
-    EXPECT_EQ(form().SeqFileData, image);
-
-    openFile(writeFile("tiny.a", image.left(100)));
-    EXPECT_EQ(boxTexts(), QStringList("Checksum Error"));
 }
 
 TEST_F(SequenceTest, NoFileOrAFileThatCannotBeReadChangesNothing) {

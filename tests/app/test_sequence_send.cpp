@@ -2,6 +2,7 @@
 // commands, the point range, edited values) and the fetch from the load.
 #include "test_sequence_fixture.h"
 
+#include <QDir>
 #include <QToolButton>
 
 #include "mainwindow/datacontrol.h"
@@ -263,6 +264,62 @@ TEST_F(SequenceTest, LoadWithoutALoadAsksAndOnNoDoesNothing) {
     EXPECT_EQ(boxTexts(), QStringList("Device is not Connected, Continue?"));
     EXPECT_FALSE(QFile::exists(old));
     EXPECT_TRUE(listLines().isEmpty());
+}
+
+// A temporary folder that is not private is not used: Load says why, shows nothing, fetches
+// nothing and deletes nothing; a planted image with a valid checksum stays unread.
+TEST_F(SequenceTest, LoadRefusesATemporaryFolderThatIsNotPrivate) {
+    FormDOV& w = startOnPage();
+    APP_CONNECT_OR_SKIP();
+    ASSERT_TRUE(connectForSend());
+    const QByteArray planted = dovsim::makeSequenceImage(dovsim::defaultSequence());
+    for (const char* kind : {"link", "open to others"}) {
+        SCOPED_TRACE(kind);
+        const QString folder = kxtest::makeTempFolderNotPrivate(kind, {});
+        QFile plant(folder + "/DOVSeq.a");
+        ASSERT_TRUE(plant.open(QIODevice::WriteOnly));
+        plant.write(planted);
+        plant.close();
+        clearBoxes();
+        clearReceived();
+        w.SeqLoad->click();
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes()[0].text,
+                  QString("The temporary folder %1 is not used: %2.")
+                      .arg(kx::tempFolder(), kind == QString("link")
+                                                 ? "it is a link"
+                                                 : "it is open to other users (mode 0777)"));
+        EXPECT_EQ(boxes()[0].icon, kx::vbCritical);
+        EXPECT_TRUE(listLines().isEmpty());
+        EXPECT_TRUE(pointRows().isEmpty());
+        EXPECT_TRUE(received().isEmpty()) << received().join('|').toStdString();
+        EXPECT_EQ(kxtest::plantedText(folder, "DOVSeq.a"), planted);
+    }
+    kxtest::removeTempFolder();
+}
+
+// A fetch that fails leaves nothing to open: neither the image of an earlier fetch nor a part
+// of the new one.
+TEST_F(SequenceTest, AFailedFetchOpensNothing) {
+    FormDOV& w = startOnPage();
+    APP_CONNECT_OR_SKIP();
+    ASSERT_TRUE(connectForSend());
+    ASSERT_TRUE(kx::ensureTempFolder());
+    QFile stale(kx::tempFile("DOVSeq.a"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write(dovsim::makeSequenceImage(dovsim::defaultSequence()));
+    stale.close();
+    sim().setFaults([] {
+        dovsim::Faults f;
+        f.cutBlockAfter = 1000;
+        return f;
+    }());
+    w.SeqLoad->click();
+    EXPECT_TRUE(received().contains(":MEM:FILE:SEQ?"));
+    EXPECT_FALSE(QFile::exists(kx::tempFile("DOVSeq.a")));
+    EXPECT_TRUE(listLines().isEmpty());
+    EXPECT_TRUE(pointRows().isEmpty());
+    EXPECT_EQ(QDir(kx::tempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 } // namespace

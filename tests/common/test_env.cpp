@@ -50,4 +50,36 @@ void hideComPorts() {
         linkComPort(n, sandboxDir() + "/no-such-port-" + QString::number(n));
 }
 
+QString linkTarget() {
+    return sandboxDir() + "/planted";
+}
+
+QString makeTempFolderNotPrivate(const QString& kind, const QStringList& names) {
+    removeTempFolder();
+    const QString folder = kind == "link" ? linkTarget() : kx::tempFolder();
+    QDir().mkpath(folder);
+    if (kind == "link") {
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::link(folder, kx::tempFolder());
+    } else {
+        QFile::setPermissions(folder, QFile::Permissions(0x7777));
+    }
+    for (const QString& name : names) {
+        QFile f(folder + '/' + name);
+        if (f.open(QIODevice::WriteOnly)) f.write("planted");
+    }
+    return folder;
+}
+
+void removeTempFolder() {
+    QFile::remove(kx::tempFolder()); // a link
+    QDir(kx::tempFolder()).removeRecursively();
+    QDir(linkTarget()).removeRecursively();
+}
+
+QByteArray plantedText(const QString& folder, const QString& name) {
+    QFile f(folder + '/' + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
 } // namespace kxtest

@@ -28,4 +28,13 @@ void linkComPort(int n, const QString& target);
 // serial ports take no part in a search.
 void hideComPorts();
 
+// Makes the temporary folder one that is not private, holding files named `names` with the
+// text "planted": a link to a private folder of the sandbox (kind "link") or a folder open to
+// every user (kind "open to others"). Returns the folder where the planted files lie.
+QString makeTempFolderNotPrivate(const QString& kind, const QStringList& names);
+// Removes the temporary folder, whatever it is, and the link's target.
+void removeTempFolder();
+// The text of a planted file, "<missing>" when it is gone.
+QByteArray plantedText(const QString& folder, const QString& name);
+
 } // namespace kxtest

@@ -227,3 +227,30 @@ TEST_F(ControlTransfers, SerialFetchOfACutBlockWritesNoFileAndReturnsToText) {
 }
 
 } // namespace
+
+// A temporary folder that another user could plant files in is not used: the members end
+// with False, the load is asked nothing, and nothing in the folder (or at the link's target)
+// is read, written or deleted.
+TEST_F(ControlTransfers, AFolderThatIsNotPrivateIsNotUsed) {
+    attachGpib();
+    const QStringList names = {"DOVSeq.a",    "DOVProg.b", "DOVProgUpload.b",
+                               "dov7315.dev", "test.dev",  "DispOutD.dat"};
+    for (const char* kind : {"link", "open to others"}) {
+        SCOPED_TRACE(kind);
+        const QString planted = kxtest::makeTempFolderNotPrivate(kind, names);
+        QString unused;
+        EXPECT_FALSE(ctrl().GetSeqFile());
+        EXPECT_FALSE(ctrl().GetSysFile());
+        EXPECT_FALSE(ctrl().SendSysFile());
+        EXPECT_FALSE(ctrl().GetPresetFile(unused));
+        EXPECT_FALSE(ctrl().SetPresetFile());
+        EXPECT_FALSE(ctrl().GetBMPFile());
+        ctrl().cmdWork_Click();
+        EXPECT_TRUE(received().isEmpty()) << received().join('|').toStdString();
+        EXPECT_TRUE(boxes().isEmpty());
+        for (const QString& name : names)
+            EXPECT_EQ(kxtest::plantedText(planted, name), "planted") << name.toStdString();
+        EXPECT_EQ(QDir(planted).entryList(QDir::Files | QDir::Hidden).size(), names.size());
+    }
+    kxtest::removeTempFolder();
+}
