@@ -62,9 +62,9 @@ bool copyTail(int dir, const QByteArray& name, qint64 from, int out) {
         for (;;) {
             const ssize_t n = ::read(in, buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) ok = false;
-            if (n <= 0 || !writeAll(out, buffer, n)) {
-                ok = ok && n == 0;
+            if (n == 0) break;
+            if (n < 0 || !writeAll(out, buffer, n)) {
+                ok = false;
                 break;
             }
         }
