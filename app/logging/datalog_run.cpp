@@ -3,6 +3,8 @@
 // The run is one loop on the window's thread inside logStart_Click: each pass pumps the
 // window's messages once (so Stop, the page buttons and the timers work) and takes one
 // sample. The 100 ms re-reads and the pacing to one pass a second block without pumping.
+// Passes follow the run's schedule, one a second from its start on the monotonic clock, so
+// the time a pass takes and a sleep's overshoot do not add up over a run.
 // Each sample is one committed insert, so every row stored stays also when the program
 // ends in the middle of a run.
 #include "mainwindow/formdov.h"
@@ -39,17 +41,26 @@ bool noReply(const QString& reply) {
     return reply.trimmed().isEmpty();
 }
 
-// Sends a query, waits and reads its reply; asks the operator when the load stays silent.
-// False when the run has been ended here: the pass stores nothing and sends no more.
-bool ReadLogReply(FormDOV& w, const QString& query, QString* reply) {
+// Sends a query and reads its reply, waiting 100 ms before each read while none is in;
+// `waits` is the most waits. SendCmd waits for the reply itself, and the waits here block
+// without pumping, so a reply that is in at once is the reply after any wait: it is taken
+// without one.
+QString SendAndRead(FormDOV& w, const QString& query, int waits) {
     QString command = query;
     w.CDOV.SendCmd(command);
-    kx::Sleep(kReadWaitMs);
-    *reply = w.CDOV.ResultStr();
-    for (int i = 0; i < kReReads && noReply(*reply); ++i) {
+    QString reply = w.CDOV.ResultStr();
+    for (int i = 0; i < waits && noReply(reply); ++i) {
         kx::Sleep(kReadWaitMs);
-        *reply = w.CDOV.ResultStr();
+        reply = w.CDOV.ResultStr();
     }
+    return reply;
+}
+
+// Sends a query and reads its reply (the first wait and three re-reads while it is not in);
+// asks the operator when the load stays silent. False when the run has been ended here: the
+// pass stores nothing and sends no more.
+bool ReadLogReply(FormDOV& w, const QString& query, QString* reply) {
+    *reply = SendAndRead(w, query, 1 + kReReads);
     if (!noReply(*reply)) return true;
 
     if (kx::MsgBox(QStringLiteral("Device is Busy or Device is not connected\nWait or not?"),
@@ -57,10 +68,7 @@ bool ReadLogReply(FormDOV& w, const QString& query, QString* reply) {
         w.logStop_Click();
         return false;
     }
-    command = query;
-    w.CDOV.SendCmd(command);
-    kx::Sleep(kReadWaitMs);
-    *reply = w.CDOV.ResultStr();
+    *reply = SendAndRead(w, query, 1);
     if (!noReply(*reply)) return true;
     kx::MsgBox(QStringLiteral("Device is not connected.\nPlease reconnect device and try again!"),
                kx::vbCritical);
@@ -227,8 +235,15 @@ void FormDOV::SampleDataLog() {
     });
     if (!sampled) logStop_Click();
     if (!stored) return; // a pass that ended the run
-    // Pacing: passes at least one second apart, end to end; a slow pass is followed at once.
-    const double elapsed = LogClock.nsecsElapsed() / 1e9 - LastSampleTime;
-    if (elapsed < 1.0) kx::Sleep(int(std::lround((1.0 - elapsed) * 1000.0)));
-    LastSampleTime = LogClock.nsecsElapsed() / 1e9;
+    // Pacing by the schedule: the next pass is due one second after this one was. A pass
+    // that ended late is followed at once, and the schedule starts anew from there: late
+    // passes are not made up by a burst of quick ones.
+    const double due = LastSampleTime + 1.0;
+    const double now = LogClock.nsecsElapsed() / 1e9;
+    if (now < due) {
+        kx::Sleep(int(std::lround((due - now) * 1000.0)));
+        LastSampleTime = due;
+    } else {
+        LastSampleTime = now;
+    }
 }

@@ -123,35 +123,52 @@ TEST_P(DataLogRunChannels, StoresAndPlotsEveryChannelOfTheLoad) {
 }
 INSTANTIATE_TEST_SUITE_P(Loads, DataLogRunChannels, ::testing::Values(2, 8));
 
-// Passes are one second apart end to end: each pass waits out the rest of its second
-// without pumping, and a pass that took longer than a second is followed at once.
-TEST_F(DataLogRun, PacesThePassesToOneASecond) {
+// Passes follow the run's schedule, one a second: each quick pass waits until the next is
+// due, so the time a pass takes does not add up. A pass that ends late is followed at once,
+// and the schedule starts anew from its end: no burst of passes to make up for it. Replies
+// that are in when SendCmd returns are read without the 100 ms wait.
+TEST_F(DataLogRun, PacesThePassesByTheRunsSchedule) {
     FormDOV& w = startProgram();
     ASSERT_TRUE(connectLoadWith(LoadWith(2)));
-    kx::testing::setSleepScale(0);
-    QList<int> sleeps;
-    bool slowed = false;
+    struct Pacing {
+        double at; // LogClock, ms
+        int ms;
+    };
+    QList<Pacing> pacing;
+    QList<int> waits;
+    double slowEnd = -1;
+    const auto clockMs = [&] { return w.LogClock.nsecsElapsed() / 1e6; };
     kx::testing::setSleepHook([&](int ms) {
-        sleeps << ms;
-        // The first pass's first re-read wait lasts more than a second.
-        if (ms == 100 && !slowed) {
-            slowed = true;
-            QThread::msleep(1100);
+        // The control's own waits are short; a longer wait is the pacing.
+        if (ms > 100) {
+            pacing << Pacing{clockMs(), ms};
+            return;
+        }
+        waits << ms;
+        // The third pass (after the second pacing wait) takes 1.3 s more than its second.
+        if (pacing.size() == 2 && slowEnd < 0) {
+            QThread::msleep(1300);
+            slowEnd = clockMs();
         }
     });
-    runLog([&] { return w.LogSampleCount >= 3; });
+    runLog([&] { return w.LogSampleCount >= 5; });
     kx::testing::setSleepHook({});
 
-    // Waits of the control (20, 40, 80 ms) and the re-reads (100 ms) are short; the pacing
-    // waits are what is left of a second after a quick pass.
-    ASSERT_FALSE(sleeps.isEmpty());
-    EXPECT_LE(sleeps.first(), 100); // the first pass starts at once
-    int pacing = 0;
-    for (int ms : sleeps) {
-        EXPECT_LE(ms, 1000);
-        if (ms > 100) ++pacing;
-    }
-    EXPECT_EQ(pacing, w.LogSampleCount - 1) << "every pass but the slow first one waits";
+    EXPECT_FALSE(waits.contains(100)) << "a reply that is in is read at once";
+    const int n = w.LogSampleCount;
+    ASSERT_GE(n, 6);
+    ASSERT_GT(slowEnd, 0);
+    // Every pass but the late third one waits for the next.
+    ASSERT_EQ(pacing.size(), n - 1);
+    QList<double> due;
+    for (const Pacing& p : pacing)
+        due << p.at + p.ms;
+    EXPECT_NEAR(due[1] - due[0], 1000, 2);
+    // After the late pass the schedule starts from its end.
+    EXPECT_GE(due[2], slowEnd + 1000 - 2);
+    EXPECT_LE(due[2], slowEnd + 1000 + 200);
+    for (int i = 3; i < due.size(); ++i)
+        EXPECT_NEAR(due[i] - due[i - 1], 1000, 2) << i;
 }
 
 // A redraw pressed during a run replaces the plots with the rows stored so far; the run
