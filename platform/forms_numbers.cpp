@@ -2,10 +2,13 @@
 // and the plain decimal text of the commands to the load.
 #include "forms.h"
 
+#include <QByteArray>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <locale.h>
 #include <string>
@@ -155,15 +158,37 @@ qint32 CLng(const QString& text) {
     return CLng(CDbl(text));
 }
 
+namespace {
+
+// CStr's text into buf (32 bytes are enough: "-1.23456789012346E-308" is the longest);
+// returns its length.
+int cstrChars(char* buf, double value) {
+    const char* fixed = std::isnan(value)   ? "NaN"
+                        : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf")
+                        : value == 0.0      ? "0"
+                                            : nullptr;
+    if (fixed) {
+        const int length = int(qstrlen(fixed));
+        std::memcpy(buf, fixed, length);
+        return length;
+    }
+    const auto res = std::to_chars(buf, buf + 32, value, std::chars_format::general, 15);
+    const int length = int(res.ptr - buf);
+    for (int i = 0; i < length; ++i)
+        if (buf[i] == 'e') buf[i] = 'E';
+    return length;
+}
+
+} // namespace
+
 QString CStr(double value) {
-    if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
-    if (value == 0.0) return QStringLiteral("0");
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-    QString out = QString::fromLatin1(buf, res.ptr - buf);
-    out.replace(QLatin1Char('e'), QLatin1Char('E'));
-    return out;
+    char buf[32];
+    return QString::fromLatin1(buf, cstrChars(buf, value));
+}
+
+void AppendCStr(QByteArray& out, double value) {
+    char buf[32];
+    out.append(buf, cstrChars(buf, value));
 }
 
 QString DecimalText(double value) {

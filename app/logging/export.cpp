@@ -10,7 +10,6 @@
 //     Picture Failed! Caused by:" with the printer's reason (critical icon); the graph's
 //     colours are restored in every case.
 #include <QSaveFile>
-#include <QStringList>
 
 #include "logging/datalog_values.h"
 #include "logging/graph/cwgraph.h"
@@ -24,7 +23,7 @@
 namespace {
 
 const QString kCsvFilter = QStringLiteral("DOV Data Log文件(*.csv)|*.csv");
-const QString kLineEnd = QStringLiteral("\r\n");
+constexpr char kLineEnd[] = "\r\n";
 
 // The graph's colours that the printout changes.
 struct GraphColours {
@@ -90,22 +89,42 @@ class RestoreColours {
     GraphColours colours_;
 };
 
-// The export's lines after the header: one a row, in the table's stored order.
-QString CsvRows(int channels) {
+// Blocks of about this size go to the file as the rows are read, so the memory an export
+// takes does not grow with the log.
+constexpr qsizetype kBlockBytes = 256 * 1024;
+
+[[noreturn]] void FileFailed(const QSaveFile& file) {
+    throw kx::RuntimeError(75, file.errorString() + QStringLiteral(" (") + file.fileName() +
+                                   QStringLiteral(")"));
+}
+
+void WriteBlock(QSaveFile& file, const QByteArray& block) {
+    if (file.write(block) != block.size()) FileFailed(file);
+}
+
+// The export's lines: the header, then one line a row, in the table's stored order.
+void WriteCsv(QSaveFile& file, int channels) {
     QString columns = QStringLiteral("SeqNo, RecTime");
     for (int k = 1; k <= channels; ++k)
         columns += QStringLiteral(", SVal%1, PVal%1").arg(k);
     dao::Recordset rs = kxapp::LogDatabase().OpenRecordset(
         QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid").arg(columns));
-    QString text;
-    QStringList fields;
+    QByteArray block;
+    block.reserve(kBlockBytes + 4096);
+    block += kxapp::CsvHeader(channels).toUtf8() + kLineEnd;
+    const int fields = rs.FieldCount();
     for (; !rs.Eof(); rs.MoveNext()) {
-        fields.clear();
-        for (int i = 0; i < rs.FieldCount(); ++i)
-            fields << kxapp::CellText(rs.Fields(i));
-        text += fields.join(QLatin1Char(',')) + kLineEnd;
+        for (int i = 0; i < fields; ++i) {
+            if (i > 0) block += ',';
+            kxapp::AppendCellText(block, rs.Fields(i));
+        }
+        block += kLineEnd;
+        if (block.size() >= kBlockBytes) {
+            WriteBlock(file, block);
+            block.resize(0); // keeps its room for the next block
+        }
     }
-    return text;
+    WriteBlock(file, block);
 }
 
 } // namespace
@@ -130,11 +149,12 @@ void FormDOV::cmdExport_Click() {
     try {
         // The columns that exist: a load has at most eight channels.
         const int channels = qBound(0, int(LogChannelCount), kxapp::kLogMaxChannels);
-        const QString text = kxapp::CsvHeader(channels) + kLineEnd + CsvRows(channels);
+        // Written beside the file and put in its place only when complete: a failure leaves
+        // an existing file as it was.
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit())
-            throw kx::RuntimeError(75, file.errorString() + QStringLiteral(" (") + fileName +
-                                           QStringLiteral(")"));
+        if (!file.open(QIODevice::WriteOnly)) FileFailed(file);
+        WriteCsv(file, channels);
+        if (!file.commit()) FileFailed(file);
     } catch (const kx::RuntimeError& e) {
         kx::MsgBox(QStringLiteral("Data Log CSV saved Failed! Caused by:") + e.description,
                    kx::vbOKOnly, kx::vbCritical);

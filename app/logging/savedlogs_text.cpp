@@ -28,8 +28,9 @@ QString NextLogID(const QDate& day, const QStringList& savedIds) {
     return prefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
 }
 
-QString CellText(const QVariant& value) {
-    if (value.isNull()) return QString();
+namespace {
+
+bool isNumber(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -37,10 +38,25 @@ QString CellText(const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return kx::CStr(value.toDouble());
+        return true;
     default:
-        return value.toString();
+        return false;
     }
+}
+
+} // namespace
+
+QString CellText(const QVariant& value) {
+    if (value.isNull()) return QString();
+    return isNumber(value) ? kx::CStr(value.toDouble()) : value.toString();
+}
+
+void AppendCellText(QByteArray& out, const QVariant& value) {
+    if (value.isNull()) return;
+    if (isNumber(value))
+        kx::AppendCStr(out, value.toDouble());
+    else
+        out += value.toString().toUtf8();
 }
 
 QString LogListItem(const QVariantList& row) {

@@ -1,14 +1,19 @@
 // The CSV export of the current log and the printout of the log graph.
 #include "test_savedlogs_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <qcustomplot.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include "platform/commondialog.h"
 #include "platform/folders.h"
 #include "platform/printer.h"
+#include "test_env.h"
 
 namespace {
 
@@ -67,6 +72,58 @@ TEST_F(ExportTest, OneChannelThreeSamplesGiveFourLines) {
     EXPECT_EQ(calls[0].initDir, kx::programFolder() + "\\");
 }
 
+// The file as it has always been written, byte for byte, for a log with empty cells, text
+// where numbers belong, and numbers that need 15 digits or an exponent.
+TEST_F(ExportTest, OddCellsAreWrittenAsAlways) {
+    FormDOV& w = startProgram();
+    const QString sql = "INSERT INTO DataMeasure (SeqNo, RecTime, PVal1, SVal1, PVal2, SVal2, "
+                        "PVal3, SVal3) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    const QVariant null;
+    const QList<QVariantList> rows = {
+        {0, "2024/03/15 14:00:00", 0.1 + 0.2, 1e-7, null, -0.0, 1.0 / 3, 2.0 / 3},
+        {1, "2024/03/15 14:00:01", 123456789012345678.0, -1.5e300, 42, 1e15, 1e16, 5e-324},
+        {2, null, "n/a", "", null, null, null, null},
+        {-3, QString::fromUtf8("2024/03/15 14:00:03 µs, \"x\""), 9.999999999999999, 0.5, -123.456,
+         1e-5, 100000, 1234567.0},
+    };
+    for (const QVariantList& row : rows)
+        db().Execute(sql, row);
+    w.LogSampleCount = int(rows.size());
+    w.LogChannelCount = 4; // channel 4 has no values at all
+    const QString file = sandboxFile("odd.csv");
+    answerDialogs(file);
+
+    w.cmdExport->click();
+
+    EXPECT_EQ(boxTexts(), QStringList("Data Log CSV saved OK (FileName:" + file + ")!"));
+    EXPECT_EQ(readAll(file), readAll(kxtest::sourceDir() + "/tests/app/golden/export_odd.csv"));
+}
+
+// A log far longer than a block of the file: every line, in order, and nothing else.
+TEST_F(ExportTest, ALongLogIsWrittenWhole) {
+    FormDOV& w = startProgram();
+    constexpr int kRows = 20000;
+    db().BeginTrans();
+    addSamples("DataMeasure", kRows, 2);
+    db().CommitTrans();
+    w.LogSampleCount = kRows;
+    w.LogChannelCount = 2;
+    const QString file = sandboxFile("long.csv");
+    answerDialogs(file);
+
+    w.cmdExport->click();
+
+    QByteArray expected = "No.,Time,Ch1V,Ch1A,Ch2V,Ch2A\r\n";
+    for (int r = 0; r < kRows; ++r) {
+        expected += QString("%1,2024/03/15 14:00:%2").arg(r).arg(r, 2, 10, QChar('0')).toUtf8();
+        for (int k = 1; k <= 2; ++k)
+            expected += "," + QByteArray::number(volts(r, k), 'g', 15) + "," +
+                        QByteArray::number(amps(r, k), 'g', 15);
+        expected += "\r\n";
+    }
+    EXPECT_EQ(readAll(file), expected);
+}
+
 TEST_F(ExportTest, AnOpenedSavedLogExportsItsOwnChannels) {
     FormDOV& w = startProgram();
     addSavedLog("20240315001", "2024-03-15 09:00:00", 4, 2);
@@ -115,6 +172,36 @@ TEST_F(ExportTest, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
         << boxTexts().join('|').toStdString();
     EXPECT_EQ(boxes().first().icon, kx::vbCritical);
     EXPECT_FALSE(QFileInfo::exists(file));
+}
+
+// A write that fails half-way (the file may grow no further) is reported and leaves the
+// file that was there as it was, with nothing beside it.
+TEST_F(ExportTest, AWriteThatFailsLeavesTheOldFile) {
+    FormDOV& w = startProgram();
+    db().BeginTrans();
+    addSamples("DataMeasure", 20000, 8);
+    db().CommitTrans();
+    w.LogSampleCount = 20000;
+    w.LogChannelCount = 8;
+    const QString file = sandboxFile("kept.csv");
+    writeFile(file, "the older export\r\n");
+    answerDialogs(file);
+
+    struct rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 100 * 1024;
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    w.cmdExport->click();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes().first().text.startsWith("Data Log CSV saved Failed! Caused by:"))
+        << boxTexts().join('|').toStdString();
+    EXPECT_EQ(readAll(file), QByteArray("the older export\r\n"));
+    EXPECT_EQ(QDir(programFolder()).entryList({"kept.csv*"}, QDir::Files), QStringList("kept.csv"));
 }
 
 // The graph's colours that the printout changes, and some that it keeps.
