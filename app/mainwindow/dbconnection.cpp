@@ -1,9 +1,11 @@
 #include "mainwindow/dbconnection.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -20,6 +22,10 @@ constexpr int kMaxStatements = 64;
 
 // How long a statement waits for a lock that another process holds.
 constexpr int kBusyTimeoutMs = 500;
+
+// The write-ahead log is copied into the file this long after a commit, when the program
+// handles its events.
+constexpr int kIdleCheckpointMs = 200;
 
 int nextConnectionNumber() {
     static int number = 0;
@@ -130,12 +136,21 @@ std::shared_ptr<Connection> Connection::open(const QString& file, bool exclusive
     if (!readOnly) {
         // Write-ahead logging lets the program's connections read and write side by side: a
         // recordset being walked on one never blocks a change made through another. Each
-        // commit is in the file when the statement returns, so a process that ends at once
-        // keeps every committed row. A file that cannot switch (read-only on disk) keeps its
-        // journal; its writes then fail with their own error.
+        // commit is on the disk when the statement returns (the log is synced at every
+        // commit), so neither a process that ends at once nor a machine that loses its
+        // power loses a committed row. A file that cannot switch (read-only on disk) keeps
+        // its journal; its writes then fail with their own error.
+        //
+        // The engine would copy the log into the file (a checkpoint) inside the commit that
+        // grows the log past its limit, so that a large change (a saved log) paid for the
+        // copy too. The program checkpoints when it is idle instead, and the engine does at
+        // the close of the file; the log holds every commit until then.
         QSqlQuery pragma(connection->database());
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        pragma.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        pragma.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+        connection->idleCheckpoints_ = true;
+        connection->self_ = connection;
     }
     if (exclusive) {
         QSqlQuery pragma(connection->database());
@@ -177,6 +192,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
         const QSqlError error = query.lastError();
         query.finish();
         if (!ok) throw errorFromSql(error);
+        if (!inTransaction_) scheduleCheckpoint();
         return affected;
     }
 
@@ -189,6 +205,7 @@ int Connection::execute(const QString& sql, const QVariantList& params) {
     query.finish();
     if (statements_.size() >= kMaxStatements) statements_.clear();
     statements_.insert(sql, statement);
+    if (!inTransaction_) scheduleCheckpoint();
     return affected;
 }
 
@@ -237,6 +254,24 @@ void Connection::commitTransaction() {
                        QStringLiteral("There is no transaction to commit or roll back."));
     if (!database().commit()) throw errorFromSql(database().lastError());
     inTransaction_ = false;
+    scheduleCheckpoint();
+}
+
+void Connection::scheduleCheckpoint() {
+    if (!idleCheckpoints_ || checkpointPending_ || !QCoreApplication::instance()) return;
+    checkpointPending_ = true;
+    QTimer::singleShot(kIdleCheckpointMs, QCoreApplication::instance(), [connection = self_] {
+        if (const std::shared_ptr<Connection> c = connection.lock()) c->checkpoint();
+    });
+}
+
+void Connection::checkpoint() {
+    checkpointPending_ = false;
+    if (!open_ || inTransaction_) return; // a commit schedules the next
+    // Copies what it can without waiting for readers; what a reader still needs is copied
+    // at a later checkpoint. A failure here loses nothing: the log keeps every commit.
+    QSqlQuery query(database());
+    query.exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
 }
 
 void Connection::rollbackTransaction() {

@@ -73,9 +73,16 @@ class Connection {
         int parameters = 0;
     };
 
+    // A checkpoint of the write-ahead log from the event loop, soon after a commit.
+    void scheduleCheckpoint();
+    void checkpoint();
+
     QString name_;
     QString file_;
     bool open_ = false;
+    bool idleCheckpoints_ = false; // a writer of a file in write-ahead logging
+    bool checkpointPending_ = false;
+    std::weak_ptr<Connection> self_;
     bool inTransaction_ = false;
     QHash<QString, std::shared_ptr<Statement>> statements_;
     QSet<RowSource*> sources_;

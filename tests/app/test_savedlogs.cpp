@@ -2,13 +2,21 @@
 // shared with other pages.
 #include "test_savedlogs_fixture.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "logging/savedlogs.h"
 #include "mainwindow/datacontrol.h"
 #include "platform/errors.h"
+#include "platform/folders.h"
 
 namespace {
 
@@ -79,6 +87,122 @@ TEST_F(SavedLogTest, SaveCopiesTheCurrentLogUnderTheDaysNextId) {
     w.logSave->click();
     EXPECT_EQ(boxTexts(), QStringList("Data Log Saved OK(Rec ID:" + today() + "005)!"));
     EXPECT_EQ(count("DataMeasureD", today() + "005"), 3);
+}
+
+// The rows of DataMeasureD that the database file itself holds, without its write-ahead log:
+// what a checkpoint has copied into it.
+int savedRowsInTheFileAlone(const QString& file) {
+    const QString copy = file + ".alone";
+    QFile::remove(copy);
+    EXPECT_TRUE(QFile::copy(file, copy));
+    int n = -1;
+    {
+        QSqlDatabase alone = QSqlDatabase::addDatabase("QSQLITE", "alone");
+        alone.setDatabaseName(copy);
+        QSqlQuery q(alone);
+        if (alone.open() && q.exec("SELECT count(*) FROM DataMeasureD") && q.next())
+            n = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase("alone");
+    QFile::remove(copy);
+    return n;
+}
+
+// The save returns once its rows are committed (to the write-ahead log, synced); they are
+// copied into the file when the program is idle, not inside the save.
+TEST_F(SavedLogTest, TheSaveLeavesTheCopyIntoTheFileToIdleTime) {
+    FormDOV& w = startProgram();
+    db().BeginTrans();
+    addSamples("DataMeasure", 3000, 8);
+    db().CommitTrans();
+    w.LogChannelCount = 8;
+    w.logRefresh_Click();
+    pump(500);
+
+    w.logSave->click();
+    ASSERT_EQ(boxTexts(), QStringList("Data Log Saved OK(Rec ID:" + today() + "001)!"));
+    EXPECT_EQ(savedRowsInTheFileAlone(programFile("dov.mdb")), 0);
+    pump(500);
+    EXPECT_EQ(savedRowsInTheFileAlone(programFile("dov.mdb")), 3000);
+}
+
+constexpr int kCrashLogRows = 50000;
+
+// Saves a long current log and then waits to be killed, without handling events (so no
+// checkpoint runs after the save). Run only by the test below, in a process of its own.
+TEST_F(SavedLogTest, CrashChildSavesAndWaits) {
+    if (qEnvironmentVariableIsEmpty("KX_SAVE_CRASH_CHILD")) GTEST_SKIP() << "run by the test below";
+    FormDOV& w = startProgram();
+    addSavedLog("20240101001", "2024-01-01 10:00:00", 2, 10);
+    db().BeginTrans();
+    addSamples("DataMeasure", kCrashLogRows, 8);
+    db().CommitTrans();
+    w.LogChannelCount = 8;
+    w.logRefresh_Click();
+    std::printf("DB %s\nSAVING\n", qPrintable(programFile("dov.mdb")));
+    std::fflush(stdout);
+    w.logSave_Click();
+    std::printf("SAVED\n");
+    std::fflush(stdout);
+    QThread::sleep(60);
+    std::_Exit(1);
+}
+
+// A save killed at any point loses nothing stored: the file is whole, the current log and
+// the logs saved before are there, and the new log is there whole or not at all; once the
+// save has shown its message, the new log is there whole, before any checkpoint.
+TEST_F(SavedLogTest, ASaveKilledAtAnyPointLosesNothingStored) {
+    for (const int killAfterMs : {0, 30, 80, 150, -1}) { // -1: after the message
+        SCOPED_TRACE(killAfterMs);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KX_SAVE_CRASH_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {"--gtest_filter=SavedLogTest.CrashChildSavesAndWaits"});
+        QByteArray out;
+        const auto waitFor = [&](const QByteArray& mark) {
+            while (!out.contains(mark) && child.waitForReadyRead(60000))
+                out += child.readAllStandardOutput();
+            return out.contains(mark);
+        };
+        ASSERT_TRUE(waitFor("SAVING\n")) << child.readAllStandardError().toStdString();
+        if (killAfterMs < 0)
+            ASSERT_TRUE(waitFor("SAVED\n"));
+        else
+            QThread::msleep(killAfterMs);
+        child.kill(); // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(10000));
+        out += child.readAllStandardOutput();
+        const bool saved = out.contains("SAVED\n");
+        const qsizetype at = out.indexOf("DB ") + 3; // "DB <path>"
+        const QString file = QString::fromLocal8Bit(out.mid(at, out.indexOf('\n', at) - at));
+
+        {
+            QSqlDatabase check = QSqlDatabase::addDatabase("QSQLITE", "crash-check");
+            check.setDatabaseName(file);
+            ASSERT_TRUE(check.open());
+            const auto value = [&](const QString& sql) {
+                QSqlQuery q(check);
+                EXPECT_TRUE(q.exec(sql) && q.next()) << sql.toStdString();
+                return q.value(0);
+            };
+            EXPECT_EQ(value("PRAGMA integrity_check").toString(), "ok");
+            EXPECT_EQ(value("SELECT count(*) FROM DataMeasure").toInt(), kCrashLogRows);
+            EXPECT_EQ(
+                value("SELECT count(*) FROM DataMeasureD WHERE LogID = '20240101001'").toInt(), 10);
+            const int newRows =
+                value("SELECT count(*) FROM DataMeasureD WHERE LogID <> '20240101001'").toInt();
+            if (saved) {
+                EXPECT_EQ(newRows, kCrashLogRows);
+                EXPECT_EQ(value("SELECT count(*) FROM DataMeasureM").toInt(), 2);
+            } else {
+                EXPECT_TRUE(newRows == 0 || newRows == kCrashLogRows) << newRows;
+            }
+            check.close();
+        }
+        QSqlDatabase::removeDatabase("crash-check");
+    }
 }
 
 TEST_F(SavedLogTest, SavingAnEmptyLogOnlyAsksForData) {
