@@ -1,8 +1,9 @@
 // The redraw of the log graph from the current log, and the automatic scaling of the Y axes.
 //
 // The rows are read once, in the order they were stored, with one query for the channels'
-// columns; each plot gets its whole series in one PlotY call; the maxima come from one
-// aggregate query. A one-day log (86,400 rows) redraws in a fraction of a second.
+// columns, straight into the plots' data: each plot is replaced whole, and the log's values
+// are held once (16 series of a million rows take 256 MB, not twice that). The maxima come
+// from one aggregate query. A one-day log (86,400 rows) redraws in a fraction of a second.
 //
 // Choices of this program where the design left them open:
 //   - A log without a channel count (0: no run yet, or a log saved without a load) takes its
@@ -95,29 +96,28 @@ void FormDOV::logRefresh_Click() {
         kxapp::BindDataLog(*DataLog);
         const int n = DataLog->Recordset().RecordCount();
         LogSampleCount = n;
-        for (QVector<double>& series : LogSeries)
-            series = QVector<double>(n, 0.0);
 
         const Maxima maxima = ReadMaxima();
         if (LogChannelCount == 0) LogChannelCount = qint16(ChannelsWithValues(maxima));
         const int c = LogChannelCount;
         const bool drawn = c >= 1 && c <= kxapp::kLogMaxChannels;
 
-        if (drawn && n > 0) {
-            // The rows in the order they were stored: one query, read once.
-            dao::Recordset rs = kxapp::LogDatabase().OpenRecordset(
-                QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid")
-                    .arg(seriesColumns(c, QStringLiteral("%1"))));
+        if (drawn) {
+            // The rows go straight into the plots, in the order they were stored: one query,
+            // read once, and one copy of the values however long the log.
             double* out[2 * kxapp::kLogMaxChannels];
             for (int j = 0; j < 2 * c; ++j)
-                out[j] = LogSeries[j].data();
-            for (int r = 0; r < n && !rs.Eof(); ++r, rs.MoveNext())
-                for (int j = 0; j < 2 * c; ++j)
-                    out[j][r] = cellValue(rs.Fields(j));
+                out[j] = graphLog->Plots(j + 1).ResetPoints(n, kxapp::TimeValue(0, 0, 0), kSecond);
+            constexpr qsizetype stride = kxapp::CWPlot::kYStride;
+            if (n > 0) {
+                dao::Recordset rs = kxapp::LogDatabase().OpenRecordset(
+                    QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid")
+                        .arg(seriesColumns(c, QStringLiteral("%1"))));
+                for (qsizetype r = 0; r < n && !rs.Eof(); ++r, rs.MoveNext())
+                    for (int j = 0; j < 2 * c; ++j)
+                        out[j][r * stride] = cellValue(rs.Fields(j));
+            }
         }
-        if (drawn)
-            for (int j = 1; j <= 2 * c; ++j)
-                graphLog->Plots(j).PlotY(LogSeries[j - 1], kxapp::TimeValue(0, 0, 0), kSecond);
 
         // "Zoom", with the effects of its handler also when it is the chosen mode already.
         // Chosen before the boxes are ticked: in cursor mode each tick would untick the

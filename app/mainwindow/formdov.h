@@ -139,13 +139,11 @@ class FormDOV : public QWidget {
     bool UnloadPending = false; // closed during a run: unload when the run's loop ends
     qint32 LogSampleCount = 0;  // rows of the current log
     qint16 LogChannelCount = 0; // channels of the current log
-    // Pacing: seconds on LogClock (a monotonic clock, so midnight and clock changes do not
-    // count) at the end of the previous pass, or at the start of the run.
+    // Pacing: the time on LogClock (seconds on a monotonic clock, so midnight and clock
+    // changes do not count) at which the schedule had the pass under way due. The run's
+    // start, then one second more a pass; a pass that ended late moves it to its end.
     double LastSampleTime = 0.0;
     QElapsedTimer LogClock;
-    // The redraw's series, one per plot: LogSeries[2k-2] the voltage and LogSeries[2k-1]
-    // the current of channel k, one value per row of the log.
-    std::array<QVector<double>, 16> LogSeries;
 
     QToolButton* logStart = nullptr;     // "Start Log"
     QToolButton* logStop = nullptr;      // "Stop Log"; enabled exactly while a run is active

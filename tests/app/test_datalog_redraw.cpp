@@ -82,8 +82,6 @@ TEST_F(DataLogRedraw, DrawsEveryRowOfTheLogsChannels) {
     EXPECT_EQ(g.Plots(7).PointCount(), 1);
     EXPECT_EQ(ticked(w), firstOn(6));
     EXPECT_EQ(enabled(w), firstOn(6));
-    EXPECT_EQ(w.LogSeries[0], series(120, 1, volts));
-    EXPECT_EQ(w.LogSeries[15], QVector<double>(120, 0.0));
 
     // "Zoom", no cursor, the grid over the whole table.
     EXPECT_TRUE(w.optGraphMode[0]->isChecked());

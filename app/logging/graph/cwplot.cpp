@@ -59,6 +59,22 @@ void CWPlot::PlotY(const QVector<double>& y, double firstX, double xIncrement) {
     m_owner->requestReplot();
 }
 
+double* CWPlot::ResetPoints(qsizetype n, double firstX, double xIncrement) {
+    static_assert(sizeof(QCPGraphData) == kYStride * sizeof(double));
+    requireFinite(firstX);
+    requireFinite(xIncrement);
+    m_graph->data()->clear();
+    QVector<QCPGraphData> points(n);
+    QCPGraphData* out = points.data();
+    for (qsizetype i = 0; i < n; ++i)
+        out[i].key = firstX + static_cast<double>(i) * xIncrement;
+    // Shared, not copied: the container holds the one copy, which the caller fills.
+    m_graph->data()->set(points, xIncrement >= 0.0);
+    points = QVector<QCPGraphData>();
+    m_owner->requestReplot();
+    return n > 0 ? &m_graph->data()->begin()->value : nullptr;
+}
+
 void CWPlot::ChartY(double y, double xIncrement) {
     requireFinite(xIncrement);
     const auto data = m_graph->data();

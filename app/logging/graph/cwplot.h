@@ -29,6 +29,14 @@ class CWPlot {
     // kx::RuntimeError 380 and leaves the data as it was.
     void PlotY(const QVector<double>& y, double firstX = 0.0, double xIncrement = 1.0);
 
+    // The same without a series of the caller's: the plot's data becomes n points at
+    // X = firstX + i * xIncrement with Y 0, and the caller writes the Y values in place,
+    // point i's at y[i * kYStride] of the pointer returned (valid until the plot's data
+    // changes). A writer of many points (the log's redraw) so keeps one copy of them. The
+    // old data is let go first. Raises like PlotY.
+    static constexpr qsizetype kYStride = 2;
+    double* ResetPoints(qsizetype n, double firstX, double xIncrement);
+
     // Appends one point at the previous last point's X plus xIncrement; on an empty plot
     // (after ClearData) the point goes to X 0. Constant time; the redraw is queued.
     void ChartY(double y, double xIncrement = 1.0);
