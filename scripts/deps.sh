@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqcustomplot-dev
   qt6-image-formats-plugins qt6-qpa-plugins fonts-dejavu-core
   libgtest-dev libbenchmark-dev
-  python3 python3-pyvisa-py
+  python3 python3-pyvisa-py sqlite3
 )
 
 missing=()

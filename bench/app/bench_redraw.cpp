@@ -9,8 +9,6 @@
 // headless: QT_QPA_PLATFORM defaults to offscreen here.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -18,13 +16,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench_program.h"
 #include "logging/graph/cwgraph.h"
 #include "mainwindow/database.h"
 #include "mainwindow/datacontrol.h"
 #include "mainwindow/dbgrid.h"
 #include "mainwindow/formdov.h"
-#include "platform/folders.h"
-#include "platform/msgbox.h"
 
 namespace {
 
@@ -104,26 +101,8 @@ void BM_PassStoreAndShowOnADayLog(benchmark::State& state) {
 BENCHMARK(BM_PassStoreAndShowOnADayLog)->Unit(benchmark::kMillisecond);
 
 bool setUp(const QString& sandbox) {
-    const QString programDir = QStringLiteral(KX_PROGRAM_DIR);
-    QProcess reg;
-    reg.start(programDir + "/kxregsvr", {"/s", programDir + "/KXDevice.ocx"});
-    if (!reg.waitForFinished(30000) || reg.exitCode() != 0) {
-        std::fprintf(stderr, "cannot register KXDevice.ocx from %s\n", qPrintable(programDir));
-        return false;
-    }
-    const QString folder = sandbox + "/program";
-    QDir().mkpath(folder + "/ICON");
-    if (!QFile::copy(programDir + "/../data/dov.mdb", folder + "/dov.mdb")) return false;
-    QFile::setPermissions(folder + "/dov.mdb", QFile::ReadOwner | QFile::WriteOwner);
-    for (const QString& name : QDir(programDir + "/ICON").entryList(QDir::Files))
-        QFile::copy(programDir + "/ICON/" + name, folder + "/ICON/" + name);
-    kx::testing::setProgramFolder(folder);
-    kx::setMsgBoxResponder(kx::msgBoxAnswer(kx::vbOK));
-
-    g_window = FormDOV::Start();
+    g_window = benchapp::startProgram(sandbox);
     if (!g_window) return false;
-    g_window->show();
-    g_window->pageWave_Click();
     fillDayLog(*modDOVScreen::MainDatabase);
     g_window->LogChannelCount = kChannels;
     QCoreApplication::processEvents();
@@ -136,15 +115,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir sandbox(QDir::tempPath() + "/kxbench-XXXXXX");
     const QString root = sandbox.path();
-    QDir(root).mkpath("config");
-    QDir(root).mkpath("runtime");
-    QFile::setPermissions(root + "/runtime",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
-    qputenv("KX_REGISTRY", QFile::encodeName(root + "/registry.ini"));
-    qputenv("KX_TEMP", QFile::encodeName(root + "/temp"));
-    qputenv("KX_VISA_CONF", QFile::encodeName(root + "/visa.conf"));
+    benchapp::useSandbox(root);
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
