@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the program and the tests need,
-# and only those that are missing.
+# and only those that are missing. An argument adds an optional set:
+#   sanitize  the sanitizer run (scripts/sanitize.sh)
+#   fuzz      the fuzz targets, built with clang and libFuzzer (scripts/fuzz.sh)
 set -euo pipefail
 
 PACKAGES=(
@@ -10,6 +12,14 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   python3 python3-pyvisa-py sqlite3
 )
+
+for set in "$@"; do
+  case "$set" in
+    sanitize) PACKAGES+=(libasan8 libubsan1) ;;
+    fuzz) PACKAGES+=(clang libclang-rt-dev) ;;
+    *) echo "deps.sh: unknown set '$set'" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
