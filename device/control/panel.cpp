@@ -140,7 +140,10 @@ void DOVCtrl::optMode_Click(int index) {
         &DOVCtrl::ReadCCHSettings,  &DOVCtrl::ReadCCLSettings,  &DOVCtrl::ReadCVSettings,
         &DOVCtrl::ReadCRHSettings,  &DOVCtrl::ReadCRLSettings,  &DOVCtrl::ReadCCDHSettings,
         &DOVCtrl::ReadCCDLSettings, &DOVCtrl::ReadCRDHSettings, &DOVCtrl::ReadCRDLSettings};
-    if (isConnected()) (this->*kReads[index])();
+    // The entry is taken out before the call: GCC 12 miscompiles a call through an indexed
+    // array of member pointers, (this->*kReads[index])(), under -fsanitize=bounds.
+    const Read read = kReads[index];
+    if (isConnected()) (this->*read)();
     retagGoNogo();
 }
 
