@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < sizeof(double)) return 0;
     double value = 0;
     std::memcpy(&value, data, sizeof value);
-    const QString mask =
-        QString::fromUtf8(kxfuzz::bytes(data + sizeof value, size - sizeof value));
+    const QString mask = QString::fromUtf8(kxfuzz::bytes(data + sizeof value, size - sizeof value));
     const QString formatted = kx::Format(value, mask);
     if (std::isfinite(value) && showsDigits(mask))
         kxfuzz::require(kx::IsNumeric(formatted), "a digit mask gives a number");
