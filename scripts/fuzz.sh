@@ -9,16 +9,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/deps.sh fuzz
 
-export TMPDIR="${TMPDIR:-$([ -w /dev/shm ] && echo /dev/shm || echo /tmp)}" # the targets write their input files there
 SECONDS_EACH="${KX_FUZZ_SECONDS:-25}"
 BUILD=build-fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
   -DCMAKE_CXX_COMPILER=clang++ -DKX_FUZZ=ON -DKX_BUILD_TESTS=OFF -DKX_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target kx_fuzz --parallel "${KX_JOBS:-$(nproc)}"
 
+# The targets write their input files into a scratch folder (in memory where it can).
+base=/tmp
+if [ -w /dev/shm ]; then base=/dev/shm; fi
+scratch=$(mktemp -d "$base/kx-fuzz-XXXXXX")
+trap 'rm -rf "$scratch"' EXIT
+export TMPDIR="$scratch"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
 
 targets=("$@")

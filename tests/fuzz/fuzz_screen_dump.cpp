@@ -8,15 +8,31 @@
 
 #include <QApplication>
 
+#include <cstdlib>
+
 namespace {
+
+QApplication* g_app = nullptr;
+com::ModuleCounter* g_counter = nullptr;
 kxdevice::DOVCtrl* g_ctrl = nullptr;
+
+// libFuzzer ends the process with exit(): the control and the application close first, as
+// in the program, so that what they hold is freed before the leak check.
+void closeAll() {
+    g_ctrl->Release();
+    delete g_counter;
+    delete g_app;
 }
+
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     kxfuzz::init();
-    new QApplication(*argc, *argv);
+    g_app = new QApplication(*argc, *argv);
     kxfuzz::require(kx::ensureTempFolder(), "the private folder is made");
-    g_ctrl = new kxdevice::DOVCtrl(*new com::ModuleCounter);
+    g_counter = new com::ModuleCounter;
+    g_ctrl = new kxdevice::DOVCtrl(*g_counter);
+    std::atexit(closeAll);
     return 0;
 }
 

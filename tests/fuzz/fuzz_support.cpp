@@ -15,6 +15,11 @@ QTemporaryDir* g_sandbox = nullptr;
 
 void silent(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// libFuzzer ends the process with exit(): the sandbox goes with it.
+void removeSandbox() {
+    delete g_sandbox;
+}
+
 } // namespace
 
 void init() {
@@ -30,6 +35,7 @@ void init() {
     qputenv("KX_VISA_CONF", QFile::encodeName(root + QStringLiteral("/visa.conf")));
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(silent);
+    std::atexit(removeSandbox);
 }
 
 QString sandbox() {
