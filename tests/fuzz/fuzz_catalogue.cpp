@@ -6,11 +6,6 @@
 #include "console/clscommands.h"
 #include "console/console_files.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kxfuzz::init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = kxapp::DecodeText(kxfuzz::bytes(data, size));
     const QStringList lines = kxapp::SplitTextLines(text);

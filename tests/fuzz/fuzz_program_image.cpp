@@ -6,11 +6,6 @@
 
 #include "programs/program_image.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kxfuzz::init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = kxfuzz::sandbox() + QStringLiteral("/DOVProg.b");
     kxfuzz::writeFile(path, kxfuzz::bytes(data, size));

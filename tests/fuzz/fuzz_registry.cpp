@@ -24,11 +24,6 @@ bool sameStore(const kx::detail::RegistryFile& a, const kx::detail::RegistryFile
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kxfuzz::init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString input = kxfuzz::sandbox() + QStringLiteral("/input.ini");
     const QString saved = kxfuzz::sandbox() + QStringLiteral("/saved.ini");

@@ -5,11 +5,6 @@
 
 #include "programs/sequence_image.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kxfuzz::init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace seqimage;
     const QByteArray image = ImageFromFile(kxfuzz::bytes(data, size));

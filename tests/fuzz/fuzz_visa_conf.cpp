@@ -4,11 +4,6 @@
 
 #include "visa/resource_table.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    kxfuzz::init();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const visa::ResourceTable table =
         visa::ResourceTable::parse(kxfuzz::bytes(data, size), QStringLiteral("visa.conf"));
