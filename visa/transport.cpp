@@ -11,7 +11,16 @@ std::span<const TransportDriver> transportDrivers() {
     return drivers;
 }
 
+namespace {
+const TransportDriver* g_extraDriver = nullptr;
+}
+
+void testing::setExtraDriver(const TransportDriver* driver) {
+    g_extraDriver = driver;
+}
+
 const TransportDriver* findDriver(const QString& name, Address* address) {
+    if (g_extraDriver && g_extraDriver->match(name, address)) return g_extraDriver;
     for (const TransportDriver& driver : transportDrivers()) {
         if (driver.match(name, address)) return &driver;
     }

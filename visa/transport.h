@@ -72,4 +72,10 @@ int remainingMs(const QDeadlineTimer& deadline);
 // Copies text into a VISA string buffer of VI_FIND_BUFLEN bytes, zero-terminated.
 void copyToVisaString(const QString& text, ViChar* out);
 
+namespace testing {
+// A driver that findDriver tries before the others, so that a fuzz target can feed a session
+// from memory; null removes it.
+void setExtraDriver(const TransportDriver* driver);
+} // namespace testing
+
 } // namespace visa

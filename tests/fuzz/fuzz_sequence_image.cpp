@@ -1,13 +1,22 @@
-// The load's sequence image as the Sequence page reads it from a file: the checksum, the
-// header's texts and codes, the 120 points with their time bases, and the scales that the
-// decoded header selects.
+// The load's sequence image as the Sequence page reads it from a file: the length check, the
+// checksum, the header's texts and codes, the 120 points with their time bases, and the scales
+// that the decoded header selects.
 #include "fuzz_support.h"
 
+#include "programs/program_image.h"
 #include "programs/sequence_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace seqimage;
-    const QByteArray image = ImageFromFile(kxfuzz::bytes(data, size));
+    const QString path = kxfuzz::sandbox() + QStringLiteral("/DOVSeq.a");
+    kxfuzz::writeFile(path, kxfuzz::bytes(data, size));
+    QByteArray image;
+    QString error;
+    if (!kxapp::ReadImageFile(path, kImageSize, QStringLiteral("sequence image"), &image, &error)) {
+        kxfuzz::require(!error.isEmpty() && size < size_t(kImageSize),
+                        "only a short file is refused, with a message");
+        return 0;
+    }
     kxfuzz::require(image.size() == kImageSize, "an image has its full size");
     StoredChecksum(image);
     ByteSum(image);
