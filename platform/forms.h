@@ -2,7 +2,6 @@
 // Helpers of the forms runtime the program was designed with: twips geometry, the
 // runtime's number reading and conversion rules (Val, IsNumeric, CInt, CLng, CStr) and
 // Format for the few masks the program uses.
-#include <QByteArray>
 #include <QDateTime>
 #include <QRect>
 #include <QString>
@@ -78,8 +77,9 @@ KXPLATFORM_EXPORT qint32 CLng(const QString& text);
 // "1E+15", "1.23456789012346E+17", "1E+100"). The rule is C's "%.15G". Negative zero
 // gives "0"; NaN and infinities give "NaN", "Inf" and "-Inf".
 KXPLATFORM_EXPORT QString CStr(double value);
-// The same text appended to `out` (it is plain ASCII), for writers of large texts.
-KXPLATFORM_EXPORT void AppendCStr(QByteArray& out, double value);
+// The same text, written as plain ASCII at `out` (32 bytes are room enough); returns its
+// length. For writers of large texts.
+KXPLATFORM_EXPORT int CStrTo(char* out, double value);
 
 // A number as plain decimal text, for commands to the load: the same 15 significant digits
 // as CStr (so every value of up to 15 significant digits, as typed, comes back as typed),

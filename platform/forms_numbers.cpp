@@ -2,8 +2,6 @@
 // and the plain decimal text of the commands to the load.
 #include "forms.h"
 
-#include <QByteArray>
-
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -158,37 +156,27 @@ qint32 CLng(const QString& text) {
     return CLng(CDbl(text));
 }
 
-namespace {
-
-// CStr's text into buf (32 bytes are enough: "-1.23456789012346E-308" is the longest);
-// returns its length.
-int cstrChars(char* buf, double value) {
+int CStrTo(char* out, double value) {
     const char* fixed = std::isnan(value)   ? "NaN"
                         : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf")
                         : value == 0.0      ? "0"
                                             : nullptr;
     if (fixed) {
         const int length = int(qstrlen(fixed));
-        std::memcpy(buf, fixed, length);
+        std::memcpy(out, fixed, length);
         return length;
     }
-    const auto res = std::to_chars(buf, buf + 32, value, std::chars_format::general, 15);
-    const int length = int(res.ptr - buf);
+    // "-1.23456789012346E-308" is the longest.
+    const auto res = std::to_chars(out, out + 32, value, std::chars_format::general, 15);
+    const int length = int(res.ptr - out);
     for (int i = 0; i < length; ++i)
-        if (buf[i] == 'e') buf[i] = 'E';
+        if (out[i] == 'e') out[i] = 'E';
     return length;
 }
 
-} // namespace
-
 QString CStr(double value) {
     char buf[32];
-    return QString::fromLatin1(buf, cstrChars(buf, value));
-}
-
-void AppendCStr(QByteArray& out, double value) {
-    char buf[32];
-    out.append(buf, cstrChars(buf, value));
+    return QString::fromLatin1(buf, CStrTo(buf, value));
 }
 
 QString DecimalText(double value) {

@@ -7,7 +7,7 @@ set -euo pipefail
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libqcustomplot-dev
+  qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libqcustomplot-dev
   qt6-image-formats-plugins qt6-qpa-plugins fonts-dejavu-core
   libgtest-dev libbenchmark-dev
   python3 python3-pyvisa-py sqlite3

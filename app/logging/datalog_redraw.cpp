@@ -40,6 +40,12 @@ double cellValue(const QVariant& cell) {
     return ok ? v : kNoValue;
 }
 
+double cellValue(const dao::RowReader& rows, int column) {
+    if (rows.IsNumber(column)) return rows.Number(column);
+    if (rows.IsNull(column)) return kNoValue;
+    return cellValue(QVariant(QString::fromUtf8(rows.Text(column))));
+}
+
 // The columns of channels 1..c as the series take them: SVal1, PVal1, SVal2, PVal2, ...
 QString seriesColumns(int channels, const QString& wrap) {
     QStringList columns;
@@ -110,12 +116,12 @@ void FormDOV::logRefresh_Click() {
                 out[j] = graphLog->Plots(j + 1).ResetPoints(n, kxapp::TimeValue(0, 0, 0), kSecond);
             constexpr qsizetype stride = kxapp::CWPlot::kYStride;
             if (n > 0) {
-                dao::Recordset rs = kxapp::LogDatabase().OpenRecordset(
+                dao::RowReader rows = kxapp::LogDatabase().ReadRows(
                     QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid")
                         .arg(seriesColumns(c, QStringLiteral("%1"))));
-                for (qsizetype r = 0; r < n && !rs.Eof(); ++r, rs.MoveNext())
+                for (qsizetype r = 0; r < n && rows.Next(); ++r)
                     for (int j = 0; j < 2 * c; ++j)
-                        out[j][r * stride] = cellValue(rs.Fields(j));
+                        out[j][r * stride] = cellValue(rows, j);
             }
         }
 

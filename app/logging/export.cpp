@@ -11,12 +11,16 @@
 //     colours are restored in every case.
 #include <QSaveFile>
 
+#include <cstring>
+#include <vector>
+
 #include "logging/datalog_values.h"
 #include "logging/graph/cwgraph.h"
 #include "logging/savedlogs.h"
 #include "mainwindow/database.h"
 #include "mainwindow/formdov.h"
 #include "platform/folders.h"
+#include "platform/forms.h"
 #include "platform/msgbox.h"
 #include "platform/printer.h"
 
@@ -89,17 +93,59 @@ class RestoreColours {
     GraphColours colours_;
 };
 
-// Blocks of about this size go to the file as the rows are read, so the memory an export
-// takes does not grow with the log.
-constexpr qsizetype kBlockBytes = 256 * 1024;
-
 [[noreturn]] void FileFailed(const QSaveFile& file) {
     throw kx::RuntimeError(75, file.errorString() + QStringLiteral(" (") + file.fileName() +
                                    QStringLiteral(")"));
 }
 
-void WriteBlock(QSaveFile& file, const QByteArray& block) {
-    if (file.write(block) != block.size()) FileFailed(file);
+// The file's bytes, gathered in a block that goes to the file whenever the next piece does
+// not fit, so that the memory an export takes does not grow with the log.
+class BlockWriter {
+  public:
+    explicit BlockWriter(QSaveFile& file) : file_(file), block_(kBlockBytes) {}
+    ~BlockWriter() = default;
+    BlockWriter(const BlockWriter&) = delete;
+    BlockWriter& operator=(const BlockWriter&) = delete;
+
+    void put(char c) {
+        *room(1) = c;
+        ++used_;
+    }
+    void put(QByteArrayView bytes) {
+        std::memcpy(room(bytes.size()), bytes.data(), bytes.size());
+        used_ += bytes.size();
+    }
+    void putNumber(double value) { used_ += kx::CStrTo(room(32), value); }
+
+    void flush() {
+        if (used_ > 0 && file_.write(block_.data(), used_) != used_) FileFailed(file_);
+        used_ = 0;
+    }
+
+  private:
+    static constexpr qsizetype kBlockBytes = 256 * 1024;
+
+    // Room for n more bytes at the end of what the block holds.
+    char* room(qsizetype n) {
+        if (used_ + n > qsizetype(block_.size())) {
+            flush();
+            if (n > qsizetype(block_.size())) block_.resize(n); // one long text
+        }
+        return block_.data() + used_;
+    }
+
+    QSaveFile& file_;
+    std::vector<char> block_;
+    qsizetype used_ = 0;
+};
+
+// A cell as the log's grid shows it (kxapp::CellText): nothing for NULL, a number as
+// kx::CStr writes it, text as it is stored.
+void PutCell(BlockWriter& out, const dao::RowReader& rows, int column) {
+    if (rows.IsNumber(column))
+        out.putNumber(rows.Number(column));
+    else if (!rows.IsNull(column))
+        out.put(rows.Text(column));
 }
 
 // The export's lines: the header, then one line a row, in the table's stored order.
@@ -107,24 +153,20 @@ void WriteCsv(QSaveFile& file, int channels) {
     QString columns = QStringLiteral("SeqNo, RecTime");
     for (int k = 1; k <= channels; ++k)
         columns += QStringLiteral(", SVal%1, PVal%1").arg(k);
-    dao::Recordset rs = kxapp::LogDatabase().OpenRecordset(
+    dao::RowReader rows = kxapp::LogDatabase().ReadRows(
         QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid").arg(columns));
-    QByteArray block;
-    block.reserve(kBlockBytes + 4096);
-    block += kxapp::CsvHeader(channels).toUtf8() + kLineEnd;
-    const int fields = rs.FieldCount();
-    for (; !rs.Eof(); rs.MoveNext()) {
+    BlockWriter out(file);
+    out.put(kxapp::CsvHeader(channels).toUtf8());
+    out.put(kLineEnd);
+    const int fields = rows.ColumnCount();
+    while (rows.Next()) {
         for (int i = 0; i < fields; ++i) {
-            if (i > 0) block += ',';
-            kxapp::AppendCellText(block, rs.Fields(i));
+            if (i > 0) out.put(',');
+            PutCell(out, rows, i);
         }
-        block += kLineEnd;
-        if (block.size() >= kBlockBytes) {
-            WriteBlock(file, block);
-            block.resize(0); // keeps its room for the next block
-        }
+        out.put(kLineEnd);
     }
-    WriteBlock(file, block);
+    out.flush();
 }
 
 } // namespace

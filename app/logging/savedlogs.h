@@ -2,7 +2,6 @@
 // Texts of the saved logs and of the CSV export that need no window: the log identifiers,
 // the chooser's list items and the export's lines. Used by logging/savedlogs.cpp and
 // logging/export.cpp.
-#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,8 +21,6 @@ QString NextLogID(const QDate& day, const QStringList& savedIds);
 // The plain text of a stored value: "" for NULL, numbers as kx::CStr writes them, text as it
 // is.
 QString CellText(const QVariant& value);
-// The same text appended to `out` in UTF-8.
-void AppendCellText(QByteArray& out, const QVariant& value);
 
 // The item of a saved log in the chooser's lists: the row's values (LogID, LogDate, CHNum
 // and, for the open list, RecNum) joined by ", ", LogDate as "YYYY/MM/DD HH:MM:SS" (a LogDate

@@ -28,9 +28,8 @@ QString NextLogID(const QDate& day, const QStringList& savedIds) {
     return prefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
 }
 
-namespace {
-
-bool isNumber(const QVariant& value) {
+QString CellText(const QVariant& value) {
+    if (value.isNull()) return QString();
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
@@ -38,25 +37,10 @@ bool isNumber(const QVariant& value) {
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-        return true;
+        return kx::CStr(value.toDouble());
     default:
-        return false;
+        return value.toString();
     }
-}
-
-} // namespace
-
-QString CellText(const QVariant& value) {
-    if (value.isNull()) return QString();
-    return isNumber(value) ? kx::CStr(value.toDouble()) : value.toString();
-}
-
-void AppendCellText(QByteArray& out, const QVariant& value) {
-    if (value.isNull()) return;
-    if (isNumber(value))
-        kx::AppendCStr(out, value.toDouble());
-    else
-        out += value.toString().toUtf8();
 }
 
 QString LogListItem(const QVariantList& row) {

@@ -40,6 +40,11 @@ Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params
     return Recordset(std::make_shared<QueryRowSource>(connection_, sql, params));
 }
 
+RowReader Database::ReadRows(const QString& sql) {
+    connection();
+    return RowReader(connection_, sql);
+}
+
 void Database::BeginTrans() {
     connection().beginTransaction();
 }

@@ -26,6 +26,7 @@
 
 #include "mainwindow/dberror.h"
 #include "mainwindow/dbrecordset.h"
+#include "mainwindow/dbrowreader.h"
 
 namespace dao {
 
@@ -51,6 +52,9 @@ class Database {
 
     // Runs a query and returns its rows as a recordset on the first row.
     dao::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
+    // Walks the rows of a query forward, cell by cell, for readers of many rows
+    // (dbrowreader.h).
+    dao::RowReader ReadRows(const QString& sql);
 
     // A transaction on this database: nothing of it is in the file before CommitTrans.
     void BeginTrans();
