@@ -7,10 +7,14 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 #include "errors.h"
 #include "kxplatform_export.h"
 
 class QCheckBox;
+class QListWidget;
+class QObject;
 class QWidget;
 
 namespace kx {
@@ -39,6 +43,14 @@ KXPLATFORM_EXPORT int CheckValue(const QCheckBox* box);
 // Sets 0, 1 or 2 (a box that leaves the grayed state has two states again); any other value
 // raises RuntimeError 380.
 KXPLATFORM_EXPORT void SetCheckValue(QCheckBox* box, int value);
+
+// ---- List boxes --------------------------------------------------------------------------
+// A list box's Click: runs `handler` once each time the selection changes, by a mouse click,
+// by the keyboard or by code, after the newly chosen item is selected. (Qt changes the
+// current row on a mouse press before it selects the item, so a handler on that change would
+// find nothing selected.) The connection ends with `context`.
+KXPLATFORM_EXPORT void OnListClick(QListWidget* list, QObject* context,
+                                   std::function<void()> handler);
 
 // ---- Reading numbers ----------------------------------------------------------------------
 // The number at the start of a text: after leading blanks (space, tab, CR, LF) the longest

@@ -246,7 +246,7 @@ void FormDOV::setupCommandPage() {
 
     // ---- the handlers -------------------------------------------------------------------------
     // A selection made by the operator or by code shows its details.
-    connect(lstCommand, &QListWidget::currentRowChanged, this, [this] { lstCommand_Click(); });
+    kx::OnListClick(lstCommand, this, [this] { lstCommand_Click(); });
     connect(lstCommand, &QListWidget::itemDoubleClicked, this, [this] { lstCommand_DblClick(); });
     connect(cmdInsert, &QToolButton::clicked, this, &FormDOV::cmdInsert_Click);
     connect(cmdDelete, &QToolButton::clicked, this, &FormDOV::cmdDelete_Click);

@@ -186,8 +186,7 @@ void BuildChainEditor(FormDOV& f) {
                      &FormDOV::cmdProgOrderCancel_Click);
     QObject::connect(f.chkProgLoop, &QCheckBox::stateChanged, form, &FormDOV::chkProgLoop_Click);
     for (int i = 0; i < 2; ++i)
-        QObject::connect(f.lstProgramOrder[i], &QListWidget::currentRowChanged, form,
-                         [form, i] { form->lstProgramOrder_Click(i); });
+        kx::OnListClick(f.lstProgramOrder[i], form, [form, i] { form->lstProgramOrder_Click(i); });
 }
 
 void BuildProgressFrame(FormDOV& f) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QGroupBox>
+#include <QTest>
 
 #include "console/clscommands.h"
 #include "console/console_files.h"
@@ -200,6 +201,25 @@ TEST_F(OddCatalogue, AFileThatCannotBeReadShowsItsError) {
     ASSERT_TRUE(QFile::remove(programFile("dovCommands.dat")));
     ASSERT_TRUE(QDir().mkpath(programFile("dovCommands.dat")));
     expectEmptyCatalogueWith({"Error Number:75:Path/File access error"});
+}
+
+TEST_F(ConsoleTest, ClicksAndArrowKeysShowTheEntryNowSelected) {
+    writeCatalogue(":CHAN^Channel^:CHAN <1..8>\r\n:LOAD^Load^:LOAD <0|1>\r\n"
+                   ":MODE^Mode^:MODE <CCH|CV>\r\n");
+    FormDOV& w = showPage();
+    w.chkSend->setChecked(true);
+    chooseCommand(":CHAN");
+    EXPECT_EQ(labels(),
+              QStringList({"Command::CHAN", "Description:Channel", "Format::CHAN <1..8>"}));
+    EXPECT_FALSE(w.chkSend->isChecked());
+    QTest::keyClick(w.lstCommand, Qt::Key_Down);
+    EXPECT_EQ(labels()[0], QString("Command::LOAD"));
+    // After the keys, a click still shows the entry clicked.
+    chooseCommand(":MODE");
+    EXPECT_EQ(labels(),
+              QStringList({"Command::MODE", "Description:Mode", "Format::MODE <CCH|CV>"}));
+    chooseCommand(":CHAN");
+    EXPECT_EQ(labels()[0], QString("Command::CHAN"));
 }
 
 TEST_F(ConsoleTest, ASelectionClearsSendValueAndADoubleClickInserts) {

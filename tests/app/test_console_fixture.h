@@ -87,11 +87,12 @@ class ConsoleTest : public apptest::AppFixture {
             keys << form().lstCommand->item(i)->text();
         return keys;
     }
-    // Chooses the catalogue entry `key` as the operator's click does.
+    // Chooses the catalogue entry `key` as the operator does: a mouse click on its item.
     void chooseCommand(const QString& key) {
-        const QList<QListWidgetItem*> found = form().lstCommand->findItems(key, Qt::MatchExactly);
+        QListWidget* list = form().lstCommand;
+        const QList<QListWidgetItem*> found = list->findItems(key, Qt::MatchExactly);
         ASSERT_FALSE(found.isEmpty()) << key.toStdString();
-        form().lstCommand->setCurrentItem(found.first());
+        kxtest::clickListItem(list, list->row(found.first()));
     }
     QStringList labels() {
         return {form().lblCommand[0]->text(), form().lblCommand[1]->text(),

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "platform/forms.h"
@@ -173,9 +174,15 @@ TEST_F(ProgramChain, LoopShowsTheSelectedChainEntry) {
     w.chkProgLoop->click();
     EXPECT_EQ(w.txtProgLoopStart->text(), QString("P05"));
     EXPECT_EQ(kxapp::tagOf(w.txtProgLoopStart), QString("2"));
-    kxapp::setListIndex(w.lstProgramOrder[1], 2);
+    // The operator's click and arrow keys in the chain list move the loop start with them.
+    kxtest::clickListItem(w.lstProgramOrder[1], 2);
     EXPECT_EQ(w.txtProgLoopStart->text(), QString("P01"));
     EXPECT_EQ(kxapp::tagOf(w.txtProgLoopStart), QString("3"));
+    QTest::keyClick(w.lstProgramOrder[1], Qt::Key_Up);
+    EXPECT_EQ(w.txtProgLoopStart->text(), QString("P05"));
+    kxapp::setListIndex(w.lstProgramOrder[1], 0);
+    EXPECT_EQ(w.txtProgLoopStart->text(), QString("P03"));
+    EXPECT_EQ(kxapp::tagOf(w.txtProgLoopStart), QString("1"));
     w.chkProgLoop->click();
     EXPECT_EQ(w.txtProgLoopStart->text(), QString());
     EXPECT_EQ(kxapp::tagOf(w.txtProgLoopStart), QString());

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QTest>
 
 namespace kxtest {
 
@@ -80,6 +82,13 @@ void removeTempFolder() {
 QByteArray plantedText(const QString& folder, const QString& name) {
     QFile f(folder + '/' + name);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void clickListItem(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    if (!item) return;
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
 } // namespace kxtest

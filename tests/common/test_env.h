@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+class QListWidget;
+
 namespace kxtest {
 
 // Private folder of this test process; configuration, registry store, VISA resource
@@ -36,5 +38,9 @@ QString makeTempFolderNotPrivate(const QString& kind, const QStringList& names);
 void removeTempFolder();
 // The text of a planted file, "<missing>" when it is gone.
 QByteArray plantedText(const QString& folder, const QString& name);
+
+// Clicks the list's item `row` with the mouse, as the operator does: a press and release at
+// the item's centre on the list's viewport (scrolled into view first).
+void clickListItem(QListWidget* list, int row);
 
 } // namespace kxtest
