@@ -198,6 +198,23 @@ class DOVCtrl : public QObject, public com::DispatchObject<DOVCtrl, IDOVCtrl, co
     void readBoxes(int first, int last, bool everyBox);
     int quietPanel = 0; // > 0 while the code shows the load's own settings
 
+    // While the panel is filled from the load, each query of the read-back passes through the
+    // "Command:" box: the box and "Test Command" take no input meanwhile, so that nothing the
+    // operator types there is overwritten before it is sent, or sent in a query's place. The
+    // box gets its focus back afterwards. Nests.
+    class FillingPanel {
+      public:
+        explicit FillingPanel(DOVCtrl& ctrl);
+        ~FillingPanel();
+        FillingPanel(const FillingPanel&) = delete;
+        FillingPanel& operator=(const FillingPanel&) = delete;
+
+      private:
+        DOVCtrl& ctrl_;
+    };
+    int fillingPanel = 0;            // > 0 while the panel is filled from the load
+    bool commandBoxHadFocus = false; // the "Command:" box had the focus when the filling began
+
     // ---- VISA connection and channel list helpers (visa_connect.cpp, channels.cpp) --------
     // One VISA connect attempt: the automatic search ("?*INSTR") or the typed pattern.
     void ConnectVisa(bool automatic);

@@ -121,6 +121,7 @@ void DOVCtrl::optMode_Click(int index) {
     const bool fromLoad = quietPanel > 0;
     const int outerQuiet = std::exchange(quietPanel, 0);
     const auto restore = qScopeGuard([&] { quietPanel = outerQuiet; });
+    const FillingPanel filling(*this);
 
     for (QGroupBox* frame : ui.settingFrames()) {
         frame->setVisible(false);
@@ -235,6 +236,7 @@ void DOVCtrl::cmbChannel_Click() {
     // The poll stops while the channel is read (its handler sets the panel mode).
     if (ui.chkAutoQuery->isChecked()) ui.chkAutoQuery->setChecked(false);
     if (!isConnected()) return;
+    const FillingPanel filling(*this);
     putCommand(tagEntry(ui.cmbChannel) + channel.mid(2, 1));
     ReadModeFromDevice();
     ReadChannelSettings();

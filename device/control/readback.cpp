@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 
@@ -60,6 +61,24 @@ int stateOf(const QString& reply) {
 }
 
 } // namespace
+
+// ---- the command box while the panel is filled ----------------------------------------------
+
+DOVCtrl::FillingPanel::FillingPanel(DOVCtrl& ctrl) : ctrl_(ctrl) {
+    if (ctrl_.fillingPanel++ > 0) return;
+    DOVCtrlForm& ui = ctrl_.ui;
+    ctrl_.commandBoxHadFocus = ui.Text2->hasFocus();
+    ui.Text2->setEnabled(false);
+    ui.Command1->setEnabled(false);
+}
+
+DOVCtrl::FillingPanel::~FillingPanel() {
+    if (--ctrl_.fillingPanel > 0) return;
+    DOVCtrlForm& ui = ctrl_.ui;
+    ui.Text2->setEnabled(true);
+    ui.Command1->setEnabled(true);
+    if (ctrl_.commandBoxHadFocus) ui.Text2->setFocus();
+}
 
 // ---- per-mode reads -----------------------------------------------------------------------
 

@@ -195,6 +195,7 @@ void DOVCtrl::ParseIdn() {
 
 void DOVCtrl::InitAfterConnect() {
     // A run-time error (a channel number outside the list, for one) ends the set-up quietly.
+    const FillingPanel filling(*this);
     quietly([&] {
         PanelMode = 1;
         ui.cmbChannel->clear();

@@ -10,7 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -345,6 +347,47 @@ TEST_F(ControlReadback, LoadThatStopsAnsweringLeavesBoxesEmptyAndCombosAsTheyWer
     for (const QString& text : boxTexts())
         EXPECT_EQ(text, "Error:Device has not sent back some data yet!");
     EXPECT_EQ(ctrl().PanelMode, 3);
+}
+
+// The operator on the Connect page types a command into the "Command:" box and sends it while
+// Auto Connect fills the panel: the box and "Test Command" take nothing then (each query of the
+// read-back passes through the box), and the same command typed afterwards is sent.
+TEST_F(ControlReadback, CommandBoxTakesNoInputWhileThePanelIsFilledAfterAConnect) {
+    DOVCtrlForm& u = ui();
+    const QString typed = ":CONF:VOLT:ON 1.5";
+    auto type = [&] {
+        u.Text2->selectAll();
+        QTest::keyClicks(u.Text2, typed);
+    };
+    int attempts = 0;
+    bool took = false;
+    QTimer hand;
+    hand.setInterval(30);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        if (ctrl().PanelMode != 1 || !ctrl().isConnected()) return;
+        ++attempts;
+        type();
+        QTest::keyClick(u.Text2, Qt::Key_Return);
+        QTest::mouseClick(u.Command1, Qt::LeftButton);
+        took = took || u.Text2->isEnabled() || u.Command1->isEnabled() || u.Text2->text() == typed;
+    });
+    hand.start();
+    ASSERT_TRUE(connectVisa());
+    hand.stop();
+
+    ASSERT_GT(attempts, 0);
+    EXPECT_FALSE(took);
+    EXPECT_FALSE(received().contains(typed));
+    EXPECT_EQ(received().count("*IDN?"), 2) << "the probe and the session's identification only";
+    EXPECT_EQ(ctrl().PanelMode, 3) << "the read-back ran to its end";
+    EXPECT_TRUE(boxes().isEmpty()) << boxTexts().join('|').toStdString();
+
+    ASSERT_TRUE(u.Text2->isEnabled());
+    ASSERT_TRUE(u.Command1->isEnabled());
+    clearReceived();
+    type();
+    QTest::mouseClick(u.cmdSendCmd, Qt::LeftButton);
+    EXPECT_EQ(receivedAtLeast(1), QStringList({typed}));
 }
 
 } // namespace
