@@ -124,7 +124,9 @@ KXPLATFORM_EXPORT QString Format(const QDateTime& moment, const QString& mask);
 // A date value of the classic runtime (days since 30 December 1899; the fraction is the
 // time of day, taken without sign for days before that date) as a local date and time,
 // rounded to the nearest second. Time values ("0:5:00" is 5 / 1440) give the time of day on
-// 30 December 1899, so Format(fromOleDate(x), "HH:MM:SS") formats a time value.
+// 30 December 1899, so Format(fromOleDate(x), "HH:MM:SS") formats a time value. The calendar
+// runs from 1 January 100 to 31 December 9999: a value beyond it gives its nearer end, and a
+// value that is not a number gives 30 December 1899.
 KXPLATFORM_EXPORT QDateTime fromOleDate(double value);
 
 // The inverse of fromOleDate, to the second.

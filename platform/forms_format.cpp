@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -173,9 +174,17 @@ QString Format(const QDateTime& moment, const QString& mask) {
 
 namespace {
 const QDate kOleEpoch(1899, 12, 30);
-}
+// The runtime's calendar: 1 January 100 to 31 December 9999, each to its last second (the
+// fraction of a day before the epoch counts without sign).
+constexpr double kLastSecond = 86399.0 / 86400.0;
+constexpr double kFirstDate = -657434.0 - kLastSecond;
+constexpr double kLastDate = 2958465.0 + kLastSecond;
+} // namespace
 
 QDateTime fromOleDate(double value) {
+    // A value beyond the calendar is taken at its nearer end, one that is not a number as the
+    // epoch: every value gives a date, and no day count overflows.
+    value = std::isnan(value) ? 0.0 : std::clamp(value, kFirstDate, kLastDate);
     const double days = std::trunc(value);
     long long seconds = std::llround(std::fabs(value - days) * 86400.0);
     long long dayCount = static_cast<long long>(days);

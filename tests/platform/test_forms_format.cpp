@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 struct FormatCase {
@@ -85,6 +88,18 @@ TEST(OleDate, TimeValuesAndDates) {
     EXPECT_EQ(kx::fromOleDate(-1.25), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     const QDateTime t(QDate(2024, 3, 5), QTime(14, 7, 9));
     EXPECT_EQ(kx::fromOleDate(kx::toOleDate(t)), t);
+}
+
+TEST(OleDate, ValuesBeyondTheCalendarTakeItsNearerEnd) {
+    const QDateTime first(QDate(100, 1, 1), QTime(23, 59, 59));
+    const QDateTime last(QDate(9999, 12, 31), QTime(23, 59, 59));
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(kx::fromOleDate(2958465.5), QDateTime(QDate(9999, 12, 31), QTime(12, 0)));
+    for (double beyond : {2958466.0, 1e19, 1e300, inf})
+        EXPECT_EQ(kx::fromOleDate(beyond), last) << beyond;
+    for (double beyond : {-657435.0, -1e19, -1e300, -inf})
+        EXPECT_EQ(kx::fromOleDate(beyond), first) << beyond;
+    EXPECT_EQ(kx::fromOleDate(std::nan("")), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
 }
 
 } // namespace
