@@ -3,7 +3,7 @@
 // deleting one.
 //
 // Choices of this program where the design left them open:
-//   - A day holds at most 999 saved logs (the LogID's counter has three digits): a further
+//   - The LogID's counter has three digits: once a day's counter has reached 999, a further
 //     save that day is refused with the save's failure message and writes nothing.
 //   - Opening replaces the current log in one transaction, and deleting removes both tables'
 //     rows in one transaction: a failure leaves the current log, or the saved log, whole. A

@@ -9,13 +9,14 @@
 
 namespace kxapp {
 
-// The most saved logs of one day: the identifier's counter has three digits.
+// The last counter of one day: the identifier's counter has three digits.
 inline constexpr int kMaxLogsADay = 999;
 
 // The identifier of the next log saved on `day`, given the identifiers already saved (of any
 // day): "YYYYMMDD" and, as three digits with leading zeros, one more than the highest counter
 // among the identifiers of that day (1 when there is none). Raises kx::RuntimeError 6 when
-// that day already has the counter 999.
+// that day already has the counter 999 (however few of its logs are left), saying how many
+// saved logs the day holds.
 QString NextLogID(const QDate& day, const QStringList& savedIds);
 
 // The plain text of a stored value: "" for NULL, numbers as kx::CStr writes them, text as it

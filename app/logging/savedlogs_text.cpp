@@ -12,19 +12,24 @@ namespace kxapp {
 QString NextLogID(const QDate& day, const QStringList& savedIds) {
     const QString prefix = kx::Format(QDateTime(day, QTime(0, 0)), QStringLiteral("YYYYMMDD"));
     int highest = 0;
+    int ofTheDay = 0;
     for (const QString& id : savedIds) {
         if (!id.startsWith(prefix)) continue;
+        ++ofTheDay;
         // The counter: the three characters after the date (a malformed one counts as 0).
         bool ok = false;
         const int counter = id.mid(prefix.size(), 3).toInt(&ok);
         if (ok) highest = qMax(highest, counter);
     }
+    // The counter only grows, so the last number can be taken while the day holds few logs.
     if (highest >= kMaxLogsADay)
-        throw kx::RuntimeError(kx::errOverflow,
-                               QStringLiteral("The day %1 already holds %2 saved data logs, the "
-                                              "most a day can hold.")
-                                   .arg(prefix)
-                                   .arg(kMaxLogsADay));
+        throw kx::RuntimeError(
+            kx::errOverflow,
+            QStringLiteral("The day %1 has no log number left: its last, %2, is taken "
+                           "(the day holds %3 saved data log%4).")
+                .arg(prefix, prefix + QString::number(kMaxLogsADay))
+                .arg(ofTheDay)
+                .arg(ofTheDay == 1 ? QString() : QStringLiteral("s")));
     return prefix + QStringLiteral("%1").arg(highest + 1, 3, 10, QLatin1Char('0'));
 }
 

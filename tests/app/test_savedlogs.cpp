@@ -39,13 +39,16 @@ TEST(SavedLogId, CounterIsOneMoreThanTheDaysHighest) {
         EXPECT_EQ(kxapp::NextLogID(day, c.saved), c.expected) << c.saved.join(' ').toStdString();
 }
 
-TEST(SavedLogId, TheThousandthLogOfADayIsRefused) {
+TEST(SavedLogId, ADayWhoseLastNumberIsTakenRefusesAndSaysHowManyItHolds) {
     try {
-        kxapp::NextLogID(QDate(2024, 3, 15), {"20240315999"});
+        kxapp::NextLogID(QDate(2024, 3, 15), {"20240315001", "20240315002", "20240314999",
+                                              "20240315999", "20240315abc"});
         FAIL() << "no error";
     } catch (const kx::RuntimeError& e) {
         EXPECT_EQ(e.number, kx::errOverflow);
-        EXPECT_TRUE(e.description.contains("20240315")) << e.description.toStdString();
+        EXPECT_EQ(e.description, QString("The day 20240315 has no log number left: its last, "
+                                         "20240315999, is taken (the day holds 4 saved data "
+                                         "logs)."));
     }
 }
 
