@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -316,8 +315,8 @@ void runCadence(FormDOV& w, const char* link, int seconds,
         return;
     }
     const double mean = (passes.back() - passes.front()) / (passes.size() - 1) / 1000.0;
-    // Passes that came later than their second (by more than the timer's grain): each moves
-    // the schedule by what it was late.
+    // Gaps between rows seen over 1.01 s: a pass that ended late (it moves the schedule), or
+    // a row seen late by the timer that watches for them (the next gap is then shorter).
     int late = 0;
     double longest = 0;
     for (size_t i = 1; i < passes.size(); ++i) {
@@ -326,7 +325,7 @@ void runCadence(FormDOV& w, const char* link, int seconds,
         longest = std::max(longest, gap);
     }
     std::printf("  %-8s Cmd Period %s ms, %zu passes in %.0f s: mean period %.5f s, "
-                "%.2f samples lost an hour; %d passes late, longest gap %.0f ms%s\n",
+                "%.2f samples lost an hour; %d gaps over 1.01 s, longest %.0f ms%s\n",
                 link, qPrintable(period), passes.size(), (passes.back() - passes.front()) / 1000,
                 mean, 3600 - 3600 / mean, late, longest, boxes.isEmpty() ? "" : " (with messages)");
     std::fflush(stdout);
@@ -341,10 +340,8 @@ void benchCadence(FormDOV& w, int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox(QDir::tempPath() + "/kxbench-XXXXXX");
-    const QString root = sandbox.path();
-    benchapp::useSandbox(root);
+    const benchapp::Sandbox sandbox;
+    const QString root = sandbox.root();
     QApplication app(argc, argv);
 
     QStringList only{"export", "save", "redraw", "rss", "cadence"};

@@ -13,7 +13,9 @@
 
 namespace benchapp {
 
-void useSandbox(const QString& root) {
+Sandbox::Sandbox() : dir_(QDir::tempPath() + "/kxbench-XXXXXX") {
+    const QString root = dir_.path();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QDir(root).mkpath("config");
     QDir(root).mkpath("runtime");
     QFile::setPermissions(root + "/runtime",

@@ -8,8 +8,6 @@
 // is registered first in a private registry; everything runs in a private folder. Run
 // headless: QT_QPA_PLATFORM defaults to offscreen here.
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -112,10 +110,8 @@ bool setUp(const QString& sandbox) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir sandbox(QDir::tempPath() + "/kxbench-XXXXXX");
-    const QString root = sandbox.path();
-    benchapp::useSandbox(root);
+    const benchapp::Sandbox sandbox;
+    const QString root = sandbox.root();
 
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
