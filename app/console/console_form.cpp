@@ -179,9 +179,11 @@ void FormDOV::setupCommandPage() {
         const char* caption;
         int left, top, width;
     };
-    const Detail details[] = {{"Command:", 240, 5550, 3885},
-                              {"Description:", 270, 5910, 4065},
-                              {"Format:", 210, 6240, 3975}};
+    // Widened to the room beside them (design widths 3885, 4065 and 3975), up to the script
+    // list and the "Send Value:" box, so that the catalogue's details are read whole.
+    const Detail details[] = {{"Command:", 240, 5550, 4635},
+                              {"Description:", 270, 5910, 4485},
+                              {"Format:", 210, 6240, 4545}};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromLatin1(details[i].caption), page);
         label->setObjectName(QStringLiteral("lblCommand(%1)").arg(i));

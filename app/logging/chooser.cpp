@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -47,6 +48,22 @@ bool isShown(const QWidget* control) {
 
 namespace {
 
+constexpr double kTitlePoints = 12.0; // the design's bold 12 pt title
+constexpr double kLeastTitlePoints = 9.0;
+
+// The title in the design's size, made smaller in half points where the text is wider than
+// the title bar in this system's font (wider than the one of the design), so that it is read
+// whole.
+void fitTitle(QLabel* title) {
+    QFont font = title->font();
+    font.setPointSizeF(kTitlePoints);
+    const int room = title->contentsRect().width();
+    while (QFontMetrics(font).horizontalAdvance(title->text()) > room &&
+           font.pointSizeF() > kLeastTitlePoints)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    title->setFont(font);
+}
+
 QListWidget* makeList(QWidget* parent, const char* name, int left, int width, quint32 bgr) {
     auto* list = new QListWidget(parent);
     list->setObjectName(QString::fromLatin1(name));
@@ -89,7 +106,7 @@ void FormDOV::setupFileChooser() {
     lblLogTitle->setObjectName(QStringLiteral("lblLogTitle"));
     QFont bold = lblLogTitle->font();
     bold.setBold(true);
-    bold.setPointSizeF(12.0);
+    bold.setPointSizeF(kTitlePoints);
     lblLogTitle->setFont(bold);
     // The system's title-bar colour behind text in the system's menu colour.
     const QPalette system = QApplication::palette();
@@ -135,6 +152,7 @@ void FormDOV::OpenFileChooser(const QString& title, const QString& okTag, QListW
     FrameDataFileOperate->raise();
     FrameDataFileOperate->show();
     lblLogTitle->setText(title);
+    fitTitle(lblLogTitle);
     kxapp::setTag(cmdOKDataLogFile, okTag);
     for (QListWidget* each : {lstProgFile, lstLogMain, listLogDel})
         if (each != list) each->hide();

@@ -1,6 +1,7 @@
 #include "mainwindow/dbgrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include "mainwindow/datacontrol.h"
 #include "mainwindow/dberror.h"
@@ -32,12 +33,16 @@ void DBGridColumn::setCaption(const QString& caption) {
 }
 
 int DBGridColumn::Width() const {
+    // The width set (by code or by the operator's drag), in whole pixels, also while the
+    // column is shown wider for its texts.
+    if (info().width >= 0) return kx::pixelsToTwips(kx::twipsToPixels(info().width));
     return kx::pixelsToTwips(grid_->horizontalHeader()->sectionSize(index_));
 }
 
 void DBGridColumn::setWidth(int twips) {
     info().width = twips;
     grid_->horizontalHeader()->resizeSection(index_, kx::twipsToPixels(twips));
+    grid_->fitCellsInView();
 }
 
 QString DBGridColumn::DataField() const {
@@ -75,6 +80,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DBGridModel(thi
     model_->setErrorHandler(
         [this](int number, const QString& description) { showError(number, description); });
     connect(model_, &QAbstractItemModel::modelReset, this, &DBGrid::applyColumns);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DBGrid::fitCellsInView);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &DBGrid::fitCellsInView);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DBGrid::sectionResized);
 }
 
@@ -146,6 +153,19 @@ void DBGrid::applyColumns() {
                                                     : defaultWidth(columns.at(i));
         horizontalHeader()->resizeSection(i, pixels);
         setColumnHidden(i, !columns.at(i).visible);
+    }
+    applying_ = false;
+    fitCellsInView();
+}
+
+// Widens each shown column whose caption or cells in view need more room than it has, so
+// that no text is cut; a column never becomes narrower here.
+void DBGrid::fitCellsInView() {
+    applying_ = true;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        if (isColumnHidden(i)) continue;
+        const int needed = qMax(sizeHintForColumn(i), horizontalHeader()->sectionSizeHint(i));
+        if (needed > columnWidth(i)) horizontalHeader()->resizeSection(i, needed);
     }
     applying_ = false;
 }

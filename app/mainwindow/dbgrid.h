@@ -1,9 +1,11 @@
 #pragma once
 // DBGrid: the data-bound grid. It shows the rows of a DataControl's table, follows the data
 // control's current row (and moves it when the operator picks a row), and has the grid's
-// Columns with Caption, Width (twips), DataField and Visible. With AllowUpdate an edited cell
-// is written to the table as soon as the cell is left; the table refuses what does not fit a
-// column (a text in a number column) with a message, and the cell keeps its stored value.
+// Columns with Caption, Width (twips), DataField and Visible; a column is widened beyond the
+// width set while its caption or a cell in view needs more room to be read whole. With
+// AllowUpdate an edited cell is written to the table as soon as the cell is left; the table
+// refuses what does not fit a column (a text in a number column) with a message, and the cell
+// keeps its stored value.
 //
 //   DBGridHead->setDataSource(datDOVSeqSet);
 //   datDOVSeqSet->Refresh();
@@ -86,6 +88,7 @@ class DBGrid : public QTableView {
     friend class DBGridColumn;
     int defaultWidth(const DBGridColumnInfo& column) const;
     void applyColumns();
+    void fitCellsInView();
     void followDataControl();
     void showError(int number, const QString& description);
 

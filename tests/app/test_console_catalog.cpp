@@ -243,8 +243,8 @@ QString firstValue(const QString& format) {
     const qsizetype close = format.indexOf('>');
     if (open < 0 || close < open) return {};
     const QString inner = format.mid(open + 1, close - open - 1);
-    if (inner.contains("..")) return inner.section("..", 0, 0);
-    return inner.section('|', 0, 0);
+    if (inner.contains('|')) return inner.section('|', 0, 0);
+    return inner.section("..", 0, 0);
 }
 
 TEST(ShippedCatalogue, EveryEntryIsACommandOfTheLoadInItsFormat) {
