@@ -144,12 +144,41 @@ ViStatus Instrument::write(const char* data, qsizetype size, bool end, ViUInt32*
 }
 
 void Instrument::discardInput() {
+    discardInput(ioDeadline());
+}
+
+void Instrument::discardInput(QDeadlineTimer bound) {
     dropPending();
-    // What the link holds now; a load that never stops talking is cut off at the time-out.
-    const QDeadlineTimer bound = ioDeadline();
+    // What the link holds now; a load that never stops talking is cut off at the bound.
     while (!bound.hasExpired() && fill(QDeadlineTimer(0)) == VI_SUCCESS)
         dropPending();
     dropPending();
+}
+
+ViStatus Instrument::discardReply(char termChar, QDeadlineTimer deadline) {
+    bool lastChance = false; // as in read(): one look after the deadline
+    for (;;) {
+        const char* begin = in_.constData() + head_;
+        const qsizetype n = pendingSize();
+        const void* lf = std::memchr(begin, '\n', n);
+        const void* term =
+            std::memchr(begin, termChar, lf ? static_cast<const char*>(lf) - begin : n);
+        if (const char* hit = static_cast<const char*>(term ? term : lf)) {
+            head_ += hit - begin + 1;
+            if (head_ == tail_) dropPending();
+            return VI_SUCCESS;
+        }
+        const bool end = endAtTail_;
+        dropPending();
+        if (end) return VI_SUCCESS;
+        if (lastChance) return VI_ERROR_TMO;
+        lastChance = deadline.hasExpired();
+        const ViStatus status = fill(deadline);
+        if (status == VI_ERROR_TMO)
+            lastChance = true;
+        else if (status < VI_SUCCESS)
+            return status;
+    }
 }
 
 ViStatus Instrument::getAttribute(ViAttr attr, void* value) const {

@@ -27,8 +27,14 @@ class Instrument {
     QDeadlineTimer ioDeadline() const;
     ViStatus getAttribute(ViAttr attr, void* value) const;
     ViStatus setAttribute(ViAttr attr, ViAttrState value);
-    // Drops what has arrived and not been read, including what waits in the transport.
+    // Drops what has arrived and not been read, including what waits in the transport; a
+    // link that keeps delivering is cut off at the bound (default: the I/O time-out).
     void discardInput();
+    void discardInput(QDeadlineTimer bound);
+    // Drops the rest of the reply being read: input up to and including the first line feed
+    // or termination character, or up to END. VI_SUCCESS once the end is dropped; at the
+    // deadline VI_ERROR_TMO (what came is dropped all the same). Memory stays bounded.
+    ViStatus discardReply(char termChar, QDeadlineTimer deadline);
 
     ViSession rm() const { return rm_; }
     const Resource& resource() const { return resource_; }
@@ -53,15 +59,13 @@ class Instrument {
     bool sendEnd_ = true;
     ViUInt16 endIn_ = VI_ASRL_END_TERMCHAR;
     ViUInt16 endOut_ = VI_ASRL_END_NONE;
-    QByteArray in_;            // input buffer: received and not yet read in [head_, tail_)
+    QByteArray in_; // input buffer: received and not yet read in [head_, tail_)
     qsizetype head_ = 0;
     qsizetype tail_ = 0;
-    bool endAtTail_ = false;   // the link marked the byte before tail_ as END
+    bool endAtTail_ = false; // the link marked the byte before tail_ as END
 };
 
 // Handle lookups: null when the handle is not an object of that kind.
 Instrument* findInstrument(ViObject vi);
-ViStatus writeEnd(ViSession vi, const QByteArray& data, bool end, ViUInt32* retCnt);
-ViStatus readCount(ViSession vi, ViByte* buf, ViUInt32 count, ViUInt32* retCnt);
 
 } // namespace visa

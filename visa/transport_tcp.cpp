@@ -1,10 +1,21 @@
-// TCPIP[board]::host::port::SOCKET: a raw SCPI socket. The socket is used in blocking mode
-// with Qt's waitFor* calls: no event loop runs while the product talks to the load.
+// TCPIP[board]::host::port::SOCKET: a raw SCPI socket. The link works on the socket's
+// descriptor itself: non-blocking send and recv, and poll with what is left of the deadline,
+// so that an exchange costs the system calls it needs and a reply lands straight in the
+// reader's buffer.
 #include "transport.h"
 
-#include <QHostAddress>
 #include <QRegularExpression>
-#include <QTcpSocket>
+
+#include <cerrno>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
 
 namespace visa {
 
@@ -15,48 +26,65 @@ namespace {
 // a round trip or two. Raising the floor makes a search over unreachable hosts slower.
 constexpr int kMinConnectMs = 300;
 
+// Waits until fd is ready for events or the deadline passes: > 0 ready, 0 time-out, < 0 error.
+int waitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    pollfd p{fd, events, 0};
+    for (;;) {
+        const int n = ::poll(&p, 1, remainingMs(deadline));
+        if (n >= 0 || errno != EINTR) return n;
+    }
+}
+
 class TcpLink final : public Link {
   public:
-    explicit TcpLink(std::unique_ptr<QTcpSocket> socket) : socket_(std::move(socket)) {}
+    TcpLink(int fd, QString host, quint16 port) : fd_(fd), host_(std::move(host)), port_(port) {}
+    ~TcpLink() override { ::close(fd_); }
 
     ViStatus read(char* buf, qsizetype max, QDeadlineTimer deadline, qsizetype* got,
                   bool* end) override {
         *got = 0;
         *end = false;
-        if (socket_->bytesAvailable() == 0 && !socket_->waitForReadyRead(remainingMs(deadline)))
-            return socket_->state() == QAbstractSocket::ConnectedState ? VI_ERROR_TMO
-                                                                       : VI_ERROR_CONN_LOST;
-        const qint64 n = socket_->read(buf, max);
-        if (n < 0) return VI_ERROR_IO;
-        *got = n;
-        return VI_SUCCESS;
+        if (broken_) return VI_ERROR_CONN_LOST;
+        for (;;) {
+            const int ready = waitFor(fd_, POLLIN, deadline);
+            if (ready < 0) return VI_ERROR_IO;
+            if (ready == 0) return VI_ERROR_TMO;
+            const ssize_t n = ::recv(fd_, buf, size_t(max), 0);
+            if (n > 0) {
+                *got = n;
+                return VI_SUCCESS;
+            }
+            if (n == 0) return lost();
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return lost();
+            if (deadline.hasExpired()) return VI_ERROR_TMO;
+        }
     }
 
     ViStatus write(const char* data, qsizetype size, bool, QDeadlineTimer deadline,
                    qsizetype* written) override {
         *written = 0;
-        if (socket_->state() != QAbstractSocket::ConnectedState) return VI_ERROR_CONN_LOST;
-        const qint64 n = socket_->write(data, size);
-        if (n < 0) return VI_ERROR_IO;
-        while (socket_->bytesToWrite() > 0) {
-            if (!socket_->waitForBytesWritten(remainingMs(deadline))) {
-                *written = n - socket_->bytesToWrite();
-                return socket_->state() == QAbstractSocket::ConnectedState ? VI_ERROR_TMO
-                                                                           : VI_ERROR_CONN_LOST;
+        if (broken_) return VI_ERROR_CONN_LOST;
+        while (*written < size) {
+            const ssize_t n = ::send(fd_, data + *written, size_t(size - *written), MSG_NOSIGNAL);
+            if (n >= 0) {
+                *written += n;
+                continue;
             }
+            if (errno == EINTR) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) return lost();
+            const int ready = waitFor(fd_, POLLOUT, deadline);
+            if (ready < 0) return VI_ERROR_IO;
+            if (ready == 0) return VI_ERROR_TMO;
         }
-        *written = n;
         return VI_SUCCESS;
     }
 
     ViStatus setAttribute(ViAttr attr, ViAttrState value) override {
         switch (attr) {
         case VI_ATTR_TCPIP_NODELAY:
-            socket_->setSocketOption(QAbstractSocket::LowDelayOption, value ? 1 : 0);
-            return VI_SUCCESS;
+            return setOption(IPPROTO_TCP, TCP_NODELAY, value);
         case VI_ATTR_TCPIP_KEEPALIVE:
-            socket_->setSocketOption(QAbstractSocket::KeepAliveOption, value ? 1 : 0);
-            return VI_SUCCESS;
+            return setOption(SOL_SOCKET, SO_KEEPALIVE, value);
         case VI_ATTR_TCPIP_ADDR:
         case VI_ATTR_TCPIP_HOSTNAME:
         case VI_ATTR_TCPIP_PORT:
@@ -69,22 +97,19 @@ class TcpLink final : public Link {
     ViStatus getAttribute(ViAttr attr, void* value) const override {
         switch (attr) {
         case VI_ATTR_TCPIP_NODELAY:
-            *static_cast<ViBoolean*>(value) =
-                socket_->socketOption(QAbstractSocket::LowDelayOption).toInt() ? VI_TRUE : VI_FALSE;
+            *static_cast<ViBoolean*>(value) = option(IPPROTO_TCP, TCP_NODELAY);
             return VI_SUCCESS;
         case VI_ATTR_TCPIP_KEEPALIVE:
-            *static_cast<ViBoolean*>(value) =
-                socket_->socketOption(QAbstractSocket::KeepAliveOption).toInt() ? VI_TRUE
-                                                                                : VI_FALSE;
+            *static_cast<ViBoolean*>(value) = option(SOL_SOCKET, SO_KEEPALIVE);
             return VI_SUCCESS;
         case VI_ATTR_TCPIP_ADDR:
-            copyToVisaString(socket_->peerAddress().toString(), static_cast<ViChar*>(value));
+            copyToVisaString(peerAddress(), static_cast<ViChar*>(value));
             return VI_SUCCESS;
         case VI_ATTR_TCPIP_HOSTNAME:
-            copyToVisaString(socket_->peerName(), static_cast<ViChar*>(value));
+            copyToVisaString(host_, static_cast<ViChar*>(value));
             return VI_SUCCESS;
         case VI_ATTR_TCPIP_PORT:
-            *static_cast<ViUInt16*>(value) = socket_->peerPort();
+            *static_cast<ViUInt16*>(value) = port_;
             return VI_SUCCESS;
         default:
             return VI_ERROR_NSUP_ATTR;
@@ -94,7 +119,40 @@ class TcpLink final : public Link {
     bool isSerial() const override { return false; }
 
   private:
-    std::unique_ptr<QTcpSocket> socket_;
+    ViStatus lost() {
+        broken_ = true;
+        return VI_ERROR_CONN_LOST;
+    }
+
+    ViStatus setOption(int level, int name, ViAttrState value) {
+        const int on = value ? 1 : 0;
+        return ::setsockopt(fd_, level, name, &on, sizeof on) == 0 ? VI_SUCCESS : VI_ERROR_IO;
+    }
+
+    ViBoolean option(int level, int name) const {
+        int on = 0;
+        socklen_t size = sizeof on;
+        ::getsockopt(fd_, level, name, &on, &size);
+        return on ? VI_TRUE : VI_FALSE;
+    }
+
+    QString peerAddress() const {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&peer), &size) != 0) return {};
+        char text[INET6_ADDRSTRLEN] = {};
+        const void* address =
+            peer.ss_family == AF_INET6
+                ? static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(&peer)->sin6_addr)
+                : static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(&peer)->sin_addr);
+        ::inet_ntop(peer.ss_family, address, text, sizeof text);
+        return QString::fromLatin1(text);
+    }
+
+    int fd_;
+    QString host_;
+    quint16 port_;
+    bool broken_ = false;
 };
 
 bool matchSocket(const QString& name, Address* address) {
@@ -118,22 +176,56 @@ bool matchSocket(const QString& name, Address* address) {
     return true;
 }
 
+// Connects a non-blocking socket to one address before the deadline: the descriptor, or -1
+// with *status set (VI_ERROR_TMO, or VI_ERROR_RSRC_NFOUND when refused or unreachable).
+int connectTo(const addrinfo& ai, const QDeadlineTimer& deadline, ViStatus* status) {
+    const int fd =
+        ::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol);
+    if (fd < 0) {
+        *status = VI_ERROR_RSRC_NFOUND;
+        return -1;
+    }
+    int error = 0;
+    if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS || error == EINTR) {
+            const int ready = waitFor(fd, POLLOUT, deadline);
+            socklen_t size = sizeof error;
+            if (ready <= 0)
+                error = ETIMEDOUT;
+            else if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0)
+                error = errno;
+        }
+    }
+    if (error == 0) return fd;
+    ::close(fd);
+    *status = error == ETIMEDOUT ? VI_ERROR_TMO : VI_ERROR_RSRC_NFOUND;
+    return -1;
+}
+
 std::unique_ptr<Link> openSocket(const Address& address, ViUInt32 openTimeoutMs, ViStatus* status) {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    socket->connectToHost(address.host, address.port);
-    const int waitMs = openTimeoutMs == VI_TMO_INFINITE
-                           ? -1
-                           : static_cast<int>(std::max<qint64>(openTimeoutMs, kMinConnectMs));
-    if (socket->waitForConnected(waitMs)) return std::make_unique<TcpLink>(std::move(socket));
-    const auto error = socket->error();
-    if (error == QAbstractSocket::SocketTimeoutError ||
-        error == QAbstractSocket::UnknownSocketError)
-        *status = VI_ERROR_TMO;
-    else
-        *status = VI_ERROR_RSRC_NFOUND; // refused, unknown host, unreachable network
-    socket->abort();
-    return nullptr;
+    const QDeadlineTimer deadline =
+        openTimeoutMs == VI_TMO_INFINITE
+            ? QDeadlineTimer(QDeadlineTimer::Forever)
+            : QDeadlineTimer(std::max<qint64>(openTimeoutMs, kMinConnectMs));
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray host = address.host.toLatin1();
+    const QByteArray port = QByteArray::number(address.port);
+    if (::getaddrinfo(host.constData(), port.constData(), &hints, &found) != 0 || !found) {
+        *status = VI_ERROR_RSRC_NFOUND; // unknown host
+        return nullptr;
+    }
+    int fd = -1;
+    for (const addrinfo* ai = found; ai && fd < 0; ai = ai->ai_next)
+        fd = connectTo(*ai, deadline, status);
+    ::freeaddrinfo(found);
+    if (fd < 0) return nullptr;
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return std::make_unique<TcpLink>(fd, address.host, address.port);
 }
 
 } // namespace

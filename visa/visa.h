@@ -175,10 +175,11 @@ ViStatus viClose(ViObject vi);
 ViStatus viGetAttribute(ViObject vi, ViAttr attrName, void* attrValue);
 ViStatus viSetAttribute(ViObject vi, ViAttr attrName, ViAttrState attrValue);
 
-// Reads up to count bytes. Ends with VI_SUCCESS_TERM_CHAR at the termination character
-// (VI_ATTR_TERMCHAR_EN, or on serial ports VI_ATTR_ASRL_END_IN = VI_ASRL_END_TERMCHAR),
-// VI_SUCCESS_MAX_CNT at count bytes, or VI_ERROR_TMO after VI_ATTR_TMO_VALUE. On every
-// outcome, errors included, buf and *retCnt hold the bytes received.
+// Reads up to count bytes. Ends with VI_SUCCESS at END (on links that mark it),
+// VI_SUCCESS_TERM_CHAR at the termination character (VI_ATTR_TERMCHAR_EN, or on serial ports
+// VI_ATTR_ASRL_END_IN = VI_ASRL_END_TERMCHAR), VI_SUCCESS_MAX_CNT at count bytes, or VI_ERROR_TMO
+// after VI_ATTR_TMO_VALUE. On every outcome, errors included, buf and *retCnt hold the bytes
+// received.
 ViStatus viRead(ViSession vi, ViPBuf buf, ViUInt32 count, ViPUInt32 retCnt);
 // Writes count bytes. With VI_ATTR_SEND_END_EN a serial port whose VI_ATTR_ASRL_END_OUT
 // is VI_ASRL_END_TERMCHAR sends the termination character after them; on a socket END has

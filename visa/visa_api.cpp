@@ -56,18 +56,6 @@ Instrument* findInstrument(ViObject vi) {
     return lookup(registry().instruments, vi);
 }
 
-ViStatus writeEnd(ViSession vi, const QByteArray& data, bool end, ViUInt32* retCnt) {
-    Instrument* inst = findInstrument(vi);
-    if (!inst) return VI_ERROR_INV_OBJECT;
-    return inst->write(data, end, retCnt);
-}
-
-ViStatus readCount(ViSession vi, ViByte* buf, ViUInt32 count, ViUInt32* retCnt) {
-    Instrument* inst = findInstrument(vi);
-    if (!inst) return VI_ERROR_INV_OBJECT;
-    return inst->read(buf, count, retCnt, true);
-}
-
 } // namespace visa
 
 using namespace visa;

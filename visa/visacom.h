@@ -3,15 +3,25 @@
 // serial interfaces, and formatted I/O (strings and IEEE 488.2 blocks) over a session.
 // Every failure throws visacom::Error.
 #include "visa.h"
+#include "visacom_block.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <QDeadlineTimer>
+
 #include <exception>
 #include <memory>
 
+namespace visa {
+class Instrument;
+}
+
 namespace visacom {
+
+// The longest text reply that ReadString takes.
+constexpr qsizetype kMaxTextBytes = 1024 * 1024;
 
 enum AccessMode { NO_LOCK = 0, EXCLUSIVE_LOCK = 1, SHARED_LOCK = 2, LOAD_CONFIG = 4 };
 
@@ -131,6 +141,13 @@ class ResourceManager {
 };
 
 // Formatted I/O over a session. Text crosses the link as Latin-1 bytes.
+//
+// Every operation ends within the session's I/O time-out counted from its start, however the
+// load behaves. A read that fails (a malformed or too large block, short data, a text reply
+// beyond kMaxTextBytes, the time-out) first drops the rest of that reply, up to its line feed,
+// termination character or END and within the same time-out, and then throws; when that
+// drop ran out of time the next write first drops whatever has arrived by then, so that the
+// next query's reply is its own.
 class FormattedIO488 {
   public:
     std::shared_ptr<Session> IO() const { return io_; }
@@ -138,8 +155,9 @@ class FormattedIO488 {
 
     // Buffers data; with flushAndEND sends the buffer with END.
     void WriteString(const QString& data, bool flushAndEND = true);
-    // Reads up to and including the termination character (VI_SUCCESS_TERM_CHAR); fails at
-    // the time-out when no termination is in force or the character never comes.
+    // Reads up to and including the termination character (VI_SUCCESS_TERM_CHAR) or END;
+    // fails at the time-out when no termination is in force or the character never comes,
+    // and with VI_ERROR_ALLOC for a reply longer than kMaxTextBytes.
     QString ReadString();
     // Sends command, then "#", the digit count, the byte count and the bytes; with
     // flushAndEND, END follows (on a socket an LF, on a serial port as EndOut says).
@@ -147,7 +165,9 @@ class FormattedIO488 {
     // Reads one definite-length block "#<n><count><bytes>" strictly by its count (the bytes
     // may hold LF, CR or NUL). seekToBlock skips what comes before the '#', else the '#'
     // must come first. flushToEND then drops what follows, up to the LF (or the termination
-    // character) that ends the reply; a missing LF costs one time-out, not the data.
+    // character, or END) that ends the reply; a missing LF costs what is left of the time-out,
+    // not the data. Fails with VI_ERROR_INV_FMT for a malformed header (or a reply that ends
+    // inside the block), VI_ERROR_ALLOC for a count above kMaxBlockBytes, VI_ERROR_TMO.
     QByteArray ReadIEEEBlock(bool seekToBlock = false, bool flushToEND = true);
     // Sends what WriteString(..., false) left in the buffer; with sendEND as the end.
     void FlushWrite(bool sendEND = false);
@@ -157,12 +177,16 @@ class FormattedIO488 {
     void SetBufferSize(int mask, int size);
 
   private:
-    ViSession session(const char* operation) const;
-    void sendBuffer(bool end, const char* operation);
-    QByteArray readExact(ViSession vi, qsizetype n, const char* operation);
+    visa::Instrument& instrument(const char* operation) const;
+    void sendBuffer(bool end, const char* operation, QDeadlineTimer deadline);
+    // After a failed read: drops the rest of the reply when part of it was taken, then throws.
+    [[noreturn]] void failRead(visa::Instrument& inst, QDeadlineTimer deadline, ViStatus status,
+                               const QString& context, bool replyStarted);
+    void dropRestOfReply(visa::Instrument& inst, QDeadlineTimer deadline);
 
     std::shared_ptr<Session> io_;
     QByteArray out_;
+    bool outOfStep_ = false; // a reply's rest could not be dropped in time
     int inSize_ = 4096;
     int outSize_ = 4096;
 };

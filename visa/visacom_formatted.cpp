@@ -1,59 +1,77 @@
-// Formatted I/O: strings and IEEE 488.2 definite-length blocks over a session.
+// Formatted I/O: strings and IEEE 488.2 definite-length blocks over a session, each operation
+// within one time-out from its start.
 #include "session.h"
 #include "visacom.h"
+#include "visacom_block.h"
 
 #include <algorithm>
 
 namespace visacom {
 
-namespace {
-constexpr int kMaxCountDigits = 9;
-}
-
 void FormattedIO488::SetIO(std::shared_ptr<Session> session) {
     io_ = std::move(session);
     out_.clear();
+    outOfStep_ = false;
 }
 
-ViSession FormattedIO488::session(const char* operation) const {
+visa::Instrument& FormattedIO488::instrument(const char* operation) const {
     if (!io_) check(VI_ERROR_INV_OBJECT, QString("%1: no session in IO").arg(operation));
-    const ViSession vi = io_->handle();
-    if (!visa::findInstrument(vi))
-        check(VI_ERROR_INV_OBJECT, QString("%1: the session is closed").arg(operation));
-    return vi;
+    visa::Instrument* inst = visa::findInstrument(io_->handle());
+    if (!inst) check(VI_ERROR_INV_OBJECT, QString("%1: the session is closed").arg(operation));
+    return *inst;
 }
 
-void FormattedIO488::sendBuffer(bool end, const char* operation) {
-    const ViSession vi = session(operation);
+void FormattedIO488::sendBuffer(bool end, const char* operation, QDeadlineTimer deadline) {
+    visa::Instrument& inst = instrument(operation);
     const QByteArray bytes = out_;
     out_.clear(); // a failed write loses the buffer rather than sending it twice
     if (bytes.isEmpty()) return;
+    if (outOfStep_) {
+        // The rest of a failed reply went on arriving: it is no reply to what goes out now.
+        inst.discardInput(deadline);
+        outOfStep_ = false;
+    }
     ViUInt32 written = 0;
-    check(visa::writeEnd(vi, bytes, end && io_->SendEndEnabled(), &written),
+    check(inst.write(bytes.constData(), bytes.size(), end && inst.sendEndEnabled(), &written,
+                     deadline),
           QString("%1 on %2").arg(operation, io_->ResourceName()));
 }
 
+void FormattedIO488::dropRestOfReply(visa::Instrument& inst, QDeadlineTimer deadline) {
+    ViUInt8 term = '\n';
+    inst.getAttribute(VI_ATTR_TERMCHAR, &term);
+    if (inst.discardReply(static_cast<char>(term), deadline) < VI_SUCCESS) outOfStep_ = true;
+}
+
+void FormattedIO488::failRead(visa::Instrument& inst, QDeadlineTimer deadline, ViStatus status,
+                              const QString& context, bool replyStarted) {
+    if (replyStarted) dropRestOfReply(inst, deadline);
+    check(status, context);
+    throw Error(status, context); // not reached: status is an error
+}
+
 void FormattedIO488::WriteString(const QString& data, bool flushAndEND) {
-    session("WriteString");
+    const QDeadlineTimer deadline = instrument("WriteString").ioDeadline();
     out_ += data.toLatin1();
     if (flushAndEND) {
-        sendBuffer(true, "WriteString");
+        sendBuffer(true, "WriteString", deadline);
         return;
     }
     while (out_.size() >= outSize_) {
         const QByteArray rest = out_.mid(outSize_);
         out_.truncate(outSize_);
-        sendBuffer(false, "WriteString");
+        sendBuffer(false, "WriteString", deadline);
         out_ = rest;
     }
 }
 
 void FormattedIO488::FlushWrite(bool sendEND) {
-    sendBuffer(sendEND, "FlushWrite");
+    sendBuffer(sendEND, "FlushWrite", instrument("FlushWrite").ioDeadline());
 }
 
 void FormattedIO488::FlushRead() {
-    check(viFlush(session("FlushRead"), VI_READ_BUF_DISCARD));
+    instrument("FlushRead").discardInput();
+    outOfStep_ = false;
 }
 
 void FormattedIO488::SetBufferSize(int mask, int size) {
@@ -65,86 +83,88 @@ void FormattedIO488::SetBufferSize(int mask, int size) {
 }
 
 QString FormattedIO488::ReadString() {
-    const ViSession vi = session("ReadString");
+    visa::Instrument& inst = instrument("ReadString");
+    const QDeadlineTimer deadline = inst.ioDeadline();
     QByteArray text;
-    QByteArray chunk(inSize_, '\0');
     for (;;) {
+        const qsizetype at = text.size();
+        const qsizetype room = std::min<qsizetype>(inSize_, kMaxTextBytes - at);
+        if (room == 0)
+            failRead(inst, deadline, VI_ERROR_ALLOC,
+                     QString("ReadString on %1: the reply is longer than %2 bytes")
+                         .arg(io_->ResourceName())
+                         .arg(kMaxTextBytes),
+                     true);
+        text.resize(at + room);
         ViUInt32 got = 0;
-        const ViStatus status =
-            viRead(vi, reinterpret_cast<ViByte*>(chunk.data()), ViUInt32(chunk.size()), &got);
-        text.append(chunk.constData(), got);
+        const ViStatus status = inst.read(reinterpret_cast<ViByte*>(text.data() + at),
+                                          ViUInt32(room), &got, false, deadline);
+        text.resize(at + got);
         if (status == VI_SUCCESS_TERM_CHAR || status == VI_SUCCESS)
             return QString::fromLatin1(text);
         if (status != VI_SUCCESS_MAX_CNT)
-            check(status, QString("ReadString on %1 after %2 bytes")
-                              .arg(io_->ResourceName())
-                              .arg(text.size()));
+            failRead(inst, deadline, status,
+                     QString("ReadString on %1 after %2 bytes")
+                         .arg(io_->ResourceName())
+                         .arg(text.size()),
+                     !text.isEmpty());
     }
-}
-
-QByteArray FormattedIO488::readExact(ViSession vi, qsizetype n, const char* operation) {
-    // Grows with what arrives: a bogus count in a header must not allocate it up front.
-    constexpr qsizetype kChunk = 64 * 1024;
-    QByteArray data;
-    QByteArray chunk(std::min(n, kChunk), '\0');
-    while (data.size() < n) {
-        const qsizetype want = std::min(n - data.size(), kChunk);
-        ViUInt32 got = 0;
-        const ViStatus status =
-            visa::readCount(vi, reinterpret_cast<ViByte*>(chunk.data()), ViUInt32(want), &got);
-        data.append(chunk.constData(), got);
-        if (status < VI_SUCCESS)
-            check(status, QString("%1 on %2: %3 of %4 bytes")
-                              .arg(operation, io_->ResourceName())
-                              .arg(data.size())
-                              .arg(n));
-    }
-    return data;
 }
 
 void FormattedIO488::WriteIEEEBlock(const QString& command, const QByteArray& data,
                                     bool flushAndEND) {
-    session("WriteIEEEBlock");
+    const QDeadlineTimer deadline = instrument("WriteIEEEBlock").ioDeadline();
     const QByteArray count = QByteArray::number(data.size());
     out_ += command.toLatin1() + '#' + QByteArray::number(count.size()) + count + data;
     if (!flushAndEND) return;
     if (!io_->isSerial())
         out_ += '\n'; // a socket has no END signal: the line feed ends the message
-    sendBuffer(true, "WriteIEEEBlock");
+    sendBuffer(true, "WriteIEEEBlock", deadline);
 }
 
 QByteArray FormattedIO488::ReadIEEEBlock(bool seekToBlock, bool flushToEND) {
-    const ViSession vi = session("ReadIEEEBlock");
-    const char* op = "ReadIEEEBlock";
-    QByteArray mark = readExact(vi, 1, op);
-    while (seekToBlock && mark[0] != '#')
-        mark = readExact(vi, 1, op);
-    if (mark[0] != '#')
-        check(VI_ERROR_INV_FMT, QString("ReadIEEEBlock: the reply starts with byte 0x%1, not '#'")
-                                    .arg(quint8(mark[0]), 2, 16, QChar('0')));
-    const char digits = readExact(vi, 1, op)[0];
-    if (digits < '1' || digits > '0' + kMaxCountDigits)
-        check(VI_ERROR_INV_FMT,
-              QString("ReadIEEEBlock: '%1' after '#' is not a digit count 1 to 9 (indefinite "
-                      "blocks are not read)")
-                  .arg(QChar::fromLatin1(digits)));
-    const QByteArray countText = readExact(vi, digits - '0', op);
-    const bool allDigits = std::all_of(countText.begin(), countText.end(),
-                                       [](char c) { return c >= '0' && c <= '9'; });
-    const qlonglong count = allDigits ? countText.toLongLong() : -1;
-    if (count < 0)
-        check(VI_ERROR_INV_FMT, QString("ReadIEEEBlock: byte count \"%1\" is not a number")
-                                    .arg(QString::fromLatin1(countText)));
-    const QByteArray data = readExact(vi, count, op);
-    if (flushToEND) {
-        const char term = static_cast<char>(io_->TerminationCharacter());
-        ViByte byte = 0;
+    visa::Instrument& inst = instrument("ReadIEEEBlock");
+    const QDeadlineTimer deadline = inst.ioDeadline();
+    bool started = false; // part of the reply has been taken
+    auto fail = [&](ViStatus status, const QString& why) {
+        failRead(inst, deadline, status,
+                 QString("ReadIEEEBlock on %1: %2").arg(io_->ResourceName(), why), started);
+    };
+    // Reads n more bytes by count; END before them is a reply that ends inside the block.
+    auto take = [&](char* into, qsizetype n, const QString& what) {
         ViUInt32 got = 0;
-        // Up to the end of the reply; a time-out here does not spoil the block.
-        while (viRead(vi, &byte, 1, &got) >= VI_SUCCESS && got == 1 && byte != '\n' &&
-               byte != static_cast<ViByte>(term)) {
-        }
+        const ViStatus status =
+            inst.read(reinterpret_cast<ViByte*>(into), ViUInt32(n), &got, true, deadline);
+        started = started || got > 0;
+        if (status < VI_SUCCESS)
+            fail(status, QString("%1 of %2 bytes of %3").arg(got).arg(n).arg(what));
+        if (qsizetype(got) < n)
+            fail(VI_ERROR_INV_FMT,
+                 QString("the reply ended after %1 of %2 bytes of %3").arg(got).arg(n).arg(what));
+        return status == VI_SUCCESS; // END came with the last byte
+    };
+    char header[11];
+    qsizetype have = 1;
+    bool end = take(header, 1, "the block header");
+    while (seekToBlock && header[0] != '#' && !end)
+        end = take(header, 1, "the block header");
+    BlockHeader parsed = parseBlockHeader(header, have);
+    while (parsed.result == BlockHeader::Result::Incomplete && !end) {
+        end = take(header + have, parsed.size - have, "the block header");
+        have = parsed.size;
+        parsed = parseBlockHeader(header, have);
     }
+    if (parsed.result == BlockHeader::Result::TooLarge) fail(VI_ERROR_ALLOC, parsed.error);
+    if (parsed.result == BlockHeader::Result::Malformed) fail(VI_ERROR_INV_FMT, parsed.error);
+    if (parsed.result == BlockHeader::Result::Incomplete)
+        fail(VI_ERROR_INV_FMT, "the reply ended inside the block header");
+    // One buffer, sized once from the header; the data go straight into it.
+    QByteArray data(parsed.count, Qt::Uninitialized);
+    if (parsed.count > 0) {
+        if (end) fail(VI_ERROR_INV_FMT, "the reply ended before the block's data");
+        end = take(data.data(), parsed.count, "the block");
+    }
+    if (flushToEND && !end) dropRestOfReply(inst, deadline);
     return data;
 }
 

@@ -69,10 +69,8 @@ bool DOVCtrl::GetScreenVisa(const QString& fileName, qint16 kind) {
     quietly([&] {
         VisaBinaryLink link(*this, EndMode::In);
         link.session().SetTimeout(raw ? kRawDumpTimeoutMs : kBitmapTimeoutMs);
-        link.io().WriteString(
-            raw ? QStringLiteral(":DISP:OUTP?\n") : QStringLiteral(":DISP:COL?\n"), true);
-        link.binary();
-        const QByteArray data = link.io().ReadIEEEBlock(false, true);
+        const QByteArray data =
+            link.fetchBlock(raw ? QStringLiteral(":DISP:OUTP?") : QStringLiteral(":DISP:COL?"));
         if (data.size() < 2)
             fail(errSubscriptOutOfRange,
                  QString("Subscript out of range: a screen block of %1 bytes").arg(data.size()));

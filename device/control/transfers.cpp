@@ -63,9 +63,7 @@ void DOVCtrl::ReadBlockRS232(const QString& query, const QString& path, int firs
 
 void DOVCtrl::ReadBlockVisa(const QString& query, const QString& path) {
     VisaBinaryLink link(*this, EndMode::In);
-    link.io().WriteString(query + '\n', true);
-    link.binary();
-    const QByteArray data = link.io().ReadIEEEBlock(false, true);
+    const QByteArray data = link.fetchBlock(query);
     // A block of one byte (or none) writes no file.
     if (data.size() > 1) writeOver(path, data);
     link.restore();

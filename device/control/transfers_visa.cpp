@@ -35,6 +35,17 @@ void VisaBinaryLink::binary() {
         serial_->SetEndOut(visacom::ASRL_END_NONE);
 }
 
+QByteArray VisaBinaryLink::fetchBlock(const QString& query) {
+    io_->WriteString(query + '\n', true);
+    try {
+        binary();
+        return io_->ReadIEEEBlock(false, true);
+    } catch (...) {
+        quietly([&] { io_->FlushRead(); });
+        throw;
+    }
+}
+
 void VisaBinaryLink::restore() {
     if (!armed_) return;
     armed_ = false;

@@ -36,6 +36,10 @@ class VisaBinaryLink {
 
     // For a serial resource: termination character off, end mode none.
     void binary();
+    // Sends query (with a line feed), goes binary() and reads the reply's block. When
+    // anything after the send fails, what has arrived of the reply is dropped before the
+    // error goes on, so that the next query's reply is its own.
+    QByteArray fetchBlock(const QString& query);
     // For a serial resource, once binary() has begun: the time-out again from
     // "Timeout(ms):", the end mode back to the termination character. Never throws.
     void restore();

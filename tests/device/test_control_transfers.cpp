@@ -154,6 +154,42 @@ TEST_F(ControlTransfers, SerialVisaResourceSwitchesTerminationForTheTransfersAnd
     EXPECT_EQ(io->Timeout(), 300);
 }
 
+class ControlTransfersOverVisa : public ControlTransfers,
+                                 public ::testing::WithParamInterface<bool> {
+  protected:
+    void SetUp() override {
+        ControlTransfers::SetUp();
+        GetParam() ? attachSerialVisa() : attachGpib();
+        setPeriod(10);
+        ui().txtVISATimeout->setText("500");
+    }
+    QString query(QString text) {
+        ctrl().SendCmd(text);
+        return ctrl().ResultStr();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Resources, ControlTransfersOverVisa, ::testing::Bool());
+
+TEST_P(ControlTransfersOverVisa, AFailedFetchLeavesTheNextQueriesTheirOwnReplies) {
+    const QString channels = query(":CHAN?");
+    const QString idn = query("*IDN?");
+    ASSERT_FALSE(channels.isEmpty());
+    const QByteArray rest = QByteArray(50, 'x') + "\n";
+    for (const QByteArray& reply : {"#0" + rest, "#3ABC" + rest, "#91234567890" + rest}) {
+        SCOPED_TRACE(reply.left(12).constData());
+        dovsim::Faults faults;
+        faults.stream.nextBlockAs = reply;
+        setSimFaults(faults);
+        EXPECT_TRUE(ctrl().GetSeqFile());
+        EXPECT_FALSE(exists("DOVSeq.a"));
+        EXPECT_EQ(query(":CHAN?"), channels);
+        EXPECT_EQ(query("*IDN?"), idn);
+    }
+    EXPECT_TRUE(ctrl().GetSeqFile());
+    EXPECT_EQ(readTemp("DOVSeq.a"), simSequence());
+}
+
 TEST_F(ControlTransfers, NonGpibResourceWithoutSerialInterfaceSendsNothing) {
     const quint16 port = sim().startTcp();
     kxtest::writeResourceFile({QString("DOV0::2::INSTR TCPIP0::127.0.0.1::%1::SOCKET").arg(port)});

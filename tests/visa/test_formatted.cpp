@@ -12,17 +12,6 @@ using namespace visatest;
 
 namespace {
 
-// Runs f and returns the status of the visacom::Error it throws (VI_SUCCESS when none).
-template <typename F> ViStatus statusOf(F&& f) {
-    try {
-        f();
-    } catch (const visacom::Error& e) {
-        EXPECT_FALSE(e.description().isEmpty());
-        return e.status();
-    }
-    return VI_SUCCESS;
-}
-
 class SocketIO : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -83,29 +72,60 @@ TEST_F(SocketIO, ReadsOneBlockByItsCountAndDropsTheLineFeedAfterIt) {
     EXPECT_EQ(io.ReadIEEEBlock(), "");
 }
 
-TEST_F(SocketIO, MalformedAndCutBlocksFailCleanly) {
+TEST_F(SocketIO, MalformedAndCutBlocksFailAndLeaveTheNextReplyItsOwn) {
     io.IO()->SetTimeout(200);
     struct Case {
         QByteArray reply;
         ViStatus status;
     };
     const Case cases[] = {
-        {"1.5\n", VI_ERROR_INV_FMT},       // no block at all
-        {"#0abc\n", VI_ERROR_INV_FMT},     // indefinite length
-        {"#2x5abcde\n", VI_ERROR_INV_FMT}, // count is not a number
-        {"#3100abcde\n", VI_ERROR_TMO},    // cut: 6 of 100 bytes arrive
-        {"#9999999999ab\n", VI_ERROR_TMO}, // a bogus count is not allocated up front
-        {"", VI_ERROR_TMO},                // silence
+        {"1.5\n", VI_ERROR_INV_FMT},             // no block at all
+        {"#0abc\n", VI_ERROR_INV_FMT},           // indefinite length
+        {"#2x5abcde\n", VI_ERROR_INV_FMT},       // count is not a number
+        {"#:1234567890abc\n", VI_ERROR_INV_FMT}, // ten count digits
+        {"#9999999999ab\n", VI_ERROR_ALLOC},     // above the block maximum
+        {"#3100abcde\n", VI_ERROR_TMO},          // cut: 6 of 100 bytes arrive
+        {"", VI_ERROR_TMO},                      // silence
     };
     for (const Case& c : cases) {
-        io.FlushRead();
         peer.send(c.reply);
         EXPECT_EQ(statusOf([&] { io.ReadIEEEBlock(); }), c.status) << c.reply.constData();
+        peer.send("NEXT\n");
+        EXPECT_EQ(io.ReadString(), "NEXT\n") << c.reply.constData();
     }
-    // The session still works afterwards.
-    io.FlushRead();
     peer.send("#14wxyz\n");
     EXPECT_EQ(io.ReadIEEEBlock(), "wxyz");
+}
+
+TEST(BlockHeader, ParsesDefiniteLengthHeadersOnly) {
+    using R = visacom::BlockHeader::Result;
+    struct Case {
+        QByteArray bytes;
+        R result;
+        qsizetype size;
+        qint64 count;
+    };
+    const Case cases[] = {
+        {"", R::Incomplete, 1, 0},           {"#", R::Incomplete, 2, 0},
+        {"#4", R::Incomplete, 6, 0},         {"#455", R::Incomplete, 6, 0},
+        {"#45580", R::Complete, 6, 5580},    {"#10", R::Complete, 3, 0},
+        {"#9000000001", R::Complete, 11, 1}, {"x#15", R::Malformed, 1, 0},
+        {"#0", R::Malformed, 1, 0},          {"#A", R::Malformed, 1, 0},
+        {"#3A", R::Malformed, 1, 0},         {"#9999999999", R::TooLarge, 11, 999999999},
+    };
+    for (const Case& c : cases) {
+        const visacom::BlockHeader h =
+            visacom::parseBlockHeader(c.bytes.constData(), c.bytes.size());
+        EXPECT_EQ(h.result, c.result) << c.bytes.constData();
+        if (h.result == R::Malformed) {
+            EXPECT_FALSE(h.error.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(h.size, c.size) << c.bytes.constData();
+        if (h.result != R::Incomplete) {
+            EXPECT_EQ(h.count, c.count) << c.bytes.constData();
+        }
+    }
 }
 
 TEST_F(SocketIO, FailuresThrowErrorsWithStatusAndText) {

@@ -1,9 +1,6 @@
 // The VISA layer against the simulated load, over TCP and over a pseudo-terminal: the search
 // and probe of the connect, strings, the load's binary files, block sends, time-outs and faults.
-#include "visa_fixture.h"
-
-#include "tools/dovsim/harness.h"
-#include "visa/visacom.h"
+#include "sim_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +10,6 @@
 using namespace visatest;
 
 namespace {
-
-constexpr int kComPort = 5;
-const QString kIdn = "KX,DOV7315,SN000001,1.02.5";
 
 // The load's settings image with one byte changed and its checksum (big-endian sum of bytes
 // 4 to the end, in bytes 0 to 3) made right again.
@@ -28,61 +22,6 @@ QByteArray editedImage(QByteArray image) {
         image[i] = char(sum >> (24 - 8 * i));
     return image;
 }
-
-class Sim : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        const quint16 port = sim.startTcp();
-        ASSERT_NE(port, 0);
-        const QString slave = sim.startPty();
-        ASSERT_FALSE(slave.isEmpty());
-        hideComPorts();
-        linkComPort(kComPort, slave);
-        socket = QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port);
-        writeResourceFile({"GPIB0::5::INSTR " + socket, socket,
-                           QString("DOV0::1::INSTR ASRL%1::INSTR").arg(kComPort)});
-        rm.emplace();
-    }
-
-    // Opens a VISA COM session on name into io.
-    void open(const QString& name) { io.SetIO(rm->Open(name, visacom::NO_LOCK, 2000, "")); }
-
-    // A block transfer as the control does it: over a serial resource the termination is
-    // switched off and the end-in mode set to none around the read.
-    QByteArray fetch(const QString& query) {
-        const auto serial = visacom::serialInterface(io.IO());
-        io.WriteString(query + "\n");
-        if (serial) {
-            io.IO()->SetTerminationCharacterEnabled(false);
-            serial->SetEndIn(visacom::ASRL_END_NONE);
-        }
-        QByteArray data;
-        try {
-            data = io.ReadIEEEBlock(false, true);
-        } catch (...) {
-            if (serial) serial->SetEndIn(visacom::ASRL_END_TERMCHAR);
-            throw;
-        }
-        if (serial) serial->SetEndIn(visacom::ASRL_END_TERMCHAR);
-        return data;
-    }
-
-    QString identify() {
-        io.WriteString("*IDN?\n");
-        return io.ReadString();
-    }
-
-    QByteArray simSystemImage() {
-        QByteArray image;
-        sim.withSimulator([&](dovsim::Simulator& s) { image = s.systemImage(); });
-        return image;
-    }
-
-    dovsim::Harness sim;
-    QString socket;
-    std::optional<visacom::ResourceManager> rm;
-    visacom::FormattedIO488 io;
-};
 
 TEST_F(Sim, TheSearchProbesGpibAndDovResourcesAndTheLastThatAnswersWins) {
     // Already connected to both (a reconnect): the probes still reach them.
@@ -183,14 +122,6 @@ TEST_F(Sim, ASentSettingsImageReachesTheLoad) {
 TEST_F(Sim, SilenceAndLateRepliesTimeOut) {
     open("GPIB0::5::INSTR");
     io.IO()->SetTimeout(200);
-    const auto statusOf = [&](auto&& f) {
-        try {
-            f();
-        } catch (const visacom::Error& e) {
-            return e.status();
-        }
-        return VI_SUCCESS;
-    };
     dovsim::Faults faults;
     faults.silent = true;
     sim.setFaults(faults);

@@ -3,6 +3,9 @@
 // whose far end the test holds, and a socket peer served from the test's own thread.
 #include "test_env.h"
 #include "visa/visa.h"
+#include "visa/visacom.h"
+
+#include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QString>
@@ -61,5 +64,16 @@ struct Rm {
 };
 
 QString attrString(ViSession vi, ViAttr attr);
+
+// Runs f and returns the status of the visacom::Error it throws (VI_SUCCESS when none).
+template <typename F> ViStatus statusOf(F&& f) {
+    try {
+        f();
+    } catch (const visacom::Error& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        return e.status();
+    }
+    return VI_SUCCESS;
+}
 
 } // namespace visatest

@@ -1,5 +1,7 @@
 #pragma once
 // What the simulated load is (Options) and how it misbehaves on purpose (Faults).
+#include "tools/dovsim/stream_faults.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,7 @@ struct Faults {
     int cutBlockAfter = -1;             // >= 0: send only this many data bytes of the next block
     bool spoilChecksum = false;         // images sent with a wrong checksum
     bool closeAfterNextCommand = false; // drop the link after the next command (reply dropped)
+    StreamFaults stream = {};               // malformed blocks, endless and long replies
 };
 
 } // namespace dovsim

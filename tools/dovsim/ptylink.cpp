@@ -137,6 +137,8 @@ void PtyLink::readMaster() {
         else
             send(out.bytes);
     }
+    if (out.babble.bytes > 0)
+        startBabble(this, out.babble, [this](const QByteArray& b) { send(b); });
     if (out.close) close();
 }
 

@@ -94,6 +94,7 @@ Simulator::Output Simulator::receive(Framer& framer, const QByteArray& bytes) {
         }
         out.bytes += reply;
     }
+    if (m_babble.bytes > 0) std::swap(out.babble, m_babble);
     return out;
 }
 
@@ -147,6 +148,7 @@ QByteArray Simulator::execute(const Command& command) {
     } else {
         reply = a->data + '\n';
     }
+    reply = applyStreamFaults(m_faults.stream, reply, a->block, &m_babble);
     if (m_trace)
         m_trace("< " + (a->block ? QStringLiteral("<block %1 bytes>").arg(a->data.size())
                                  : QString::fromLatin1(a->data)));

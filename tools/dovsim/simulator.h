@@ -68,6 +68,7 @@ class Simulator {
     struct Output {
         QByteArray bytes;
         bool close = false;
+        Babble babble; // bytes > 0: the link is to babble after the bytes (fault knob)
     };
     Output receive(Framer& framer, const QByteArray& bytes);
 
@@ -160,6 +161,7 @@ class Simulator {
 
     Options m_options;
     Faults m_faults;
+    Babble m_babble; // what the last reply asked the link to babble
     QVector<Channel> m_channels;
     QHash<QString, QString> m_global;
     QVector<QHash<QString, QString>> m_points; // 120 sequence points

@@ -36,6 +36,9 @@ void TcpLink::accept() {
                     socket->write(out.bytes);
                 }
             }
+            if (out.babble.bytes > 0)
+                startBabble(socket, out.babble,
+                            [socket](const QByteArray& b) { socket->write(b); });
             if (out.close) socket->abort();
         });
     }
