@@ -32,9 +32,9 @@ void FormattedIO488::sendBuffer(bool end, const char* operation, QDeadlineTimer 
         outOfStep_ = false;
     }
     ViUInt32 written = 0;
-    check(inst.write(bytes.constData(), bytes.size(), end && inst.sendEndEnabled(), &written,
-                     deadline),
-          QString("%1 on %2").arg(operation, io_->ResourceName()));
+    const ViStatus status = inst.write(bytes.constData(), bytes.size(),
+                                       end && inst.sendEndEnabled(), &written, deadline);
+    if (status < VI_SUCCESS) check(status, QString("%1 on %2").arg(operation, io_->ResourceName()));
 }
 
 void FormattedIO488::dropRestOfReply(visa::Instrument& inst, QDeadlineTimer deadline) {

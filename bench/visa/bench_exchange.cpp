@@ -1,0 +1,181 @@
+// An exchange through the VISA COM layer against the same exchange by a raw blocking-socket
+// client written in C, both against one simulated load over loopback TCP, interleaved in one
+// run: a line query (WriteString + ReadString) and the reads of a 4,380-byte and a
+// 122,880-byte block. Prints the median time of each side and their ratio.
+//   build/bench/bench_visa_exchange [rounds]
+#include "tools/dovsim/harness.h"
+#include "visa/visacom.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// ---- the raw client: blocking send and recv, nothing else ----------------------------------
+
+int rawConnect(quint16 port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        std::perror("connect");
+        std::exit(1);
+    }
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    return fd;
+}
+
+void rawSend(int fd, const char* text) {
+    const size_t n = std::strlen(text);
+    if (send(fd, text, n, 0) != ssize_t(n)) std::exit(2);
+}
+
+// Reads until the buffer holds a line feed; returns the reply's length.
+size_t rawLine(int fd, char* buf, size_t size) {
+    size_t have = 0;
+    while (have == 0 || buf[have - 1] != '\n') {
+        const ssize_t n = recv(fd, buf + have, size - have, 0);
+        if (n <= 0) std::exit(3);
+        have += size_t(n);
+    }
+    return have;
+}
+
+// Reads one block reply ("#", n, count, data, LF) into buf; returns the data's length.
+size_t rawBlock(int fd, char* buf, size_t size) {
+    size_t have = 0;
+    size_t total = 0; // header, data and LF, once the header is in
+    while (total == 0 || have < total) {
+        const ssize_t n = recv(fd, buf + have, size - have, 0);
+        if (n <= 0) std::exit(3);
+        have += size_t(n);
+        if (total == 0 && have >= 2 && have >= size_t(2 + buf[1] - '0')) {
+            const size_t digits = size_t(buf[1] - '0');
+            total = 2 + digits + size_t(std::atol(std::string(buf + 2, digits).c_str())) + 1;
+        }
+    }
+    return total - 3 - size_t(buf[1] - '0');
+}
+
+// ---- timing ---------------------------------------------------------------------------------
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Microseconds per call of f over n calls.
+double timeCalls(int n, const std::function<void()>& f) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < n; ++i)
+        f();
+    return double(clock.nsecsElapsed()) / 1000.0 / n;
+}
+
+struct Case {
+    const char* name;
+    int calls; // per sample
+    std::function<void()> raw;
+    std::function<void()> product;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir sandbox; // no resource file of the user's is read
+    qputenv("KX_VISA_CONF", QFile::encodeName(sandbox.filePath("visa.conf")));
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
+
+    dovsim::Harness sim;
+    const quint16 port = sim.startTcp();
+    const int fd = rawConnect(port);
+    visacom::ResourceManager rm;
+    visacom::FormattedIO488 io;
+    io.SetIO(rm.Open(QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port)));
+    io.IO()->SetTimeout(5000);
+    std::vector<char> buf(1 << 20);
+
+    const Case cases[] = {
+        {"line query (*IDN?)", 200,
+         [&] {
+             rawSend(fd, "*IDN?\n");
+             rawLine(fd, buf.data(), buf.size());
+         },
+         [&] {
+             io.WriteString("*IDN?\n");
+             io.ReadString();
+         }},
+        {"line query (:FETC:VOLT?)", 200,
+         [&] {
+             rawSend(fd, ":FETC:VOLT?\n");
+             rawLine(fd, buf.data(), buf.size());
+         },
+         [&] {
+             io.WriteString(":FETC:VOLT?\n");
+             io.ReadString();
+         }},
+        {"block of 4,380 bytes (:MEM:FILE:SEQ?)", 100,
+         [&] {
+             rawSend(fd, ":MEM:FILE:SEQ?\n");
+             if (rawBlock(fd, buf.data(), buf.size()) != 4380) std::exit(4);
+         },
+         [&] {
+             io.WriteString(":MEM:FILE:SEQ?\n");
+             if (io.ReadIEEEBlock().size() != 4380) std::exit(4);
+         }},
+        {"block of 122,880 bytes (:DISP:OUTP?)", 20,
+         [&] {
+             rawSend(fd, ":DISP:OUTP?\n");
+             if (rawBlock(fd, buf.data(), buf.size()) != 122880) std::exit(4);
+         },
+         [&] {
+             io.WriteString(":DISP:OUTP?\n");
+             if (io.ReadIEEEBlock().size() != 122880) std::exit(4);
+         }},
+    };
+
+    std::printf("%-40s %12s %12s %8s\n", "exchange", "raw C (us)", "VISA (us)", "ratio");
+    for (const Case& c : cases) {
+        for (int warm = 0; warm < 3; ++warm) {
+            timeCalls(c.calls / 4 + 1, c.raw);
+            timeCalls(c.calls / 4 + 1, c.product);
+        }
+        std::vector<double> raw;
+        std::vector<double> product;
+        for (int r = 0; r < rounds; ++r) {
+            // Alternating which goes first evens out drifts of the machine.
+            if (r % 2) {
+                raw.push_back(timeCalls(c.calls, c.raw));
+                product.push_back(timeCalls(c.calls, c.product));
+            } else {
+                product.push_back(timeCalls(c.calls, c.product));
+                raw.push_back(timeCalls(c.calls, c.raw));
+            }
+        }
+        const double mr = median(raw);
+        const double mp = median(product);
+        std::printf("%-40s %12.1f %12.1f %7.3fx\n", c.name, mr, mp, mp / mr);
+        std::fflush(stdout);
+    }
+    close(fd);
+    return 0;
+}
