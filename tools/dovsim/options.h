@@ -19,7 +19,7 @@ struct Faults {
     int cutBlockAfter = -1;             // >= 0: send only this many data bytes of the next block
     bool spoilChecksum = false;         // images sent with a wrong checksum
     bool closeAfterNextCommand = false; // drop the link after the next command (reply dropped)
-    StreamFaults stream = {};               // malformed blocks, endless and long replies
+    StreamFaults stream = {};           // malformed blocks, endless and long replies
 };
 
 } // namespace dovsim
