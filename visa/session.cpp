@@ -51,7 +51,9 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
         !byCount && (termCharEnabled_ || (isSerial() && endIn_ == VI_ASRL_END_TERMCHAR));
     char* out = reinterpret_cast<char*>(buf);
     qsizetype filled = 0;
-    // Moves up to n bytes of src to the caller; returns the status that ends the read, or 0.
+    // Moves up to n bytes of src to the caller; returns the status that ends the read, or
+    // kGoOn. (VI_SUCCESS itself ends a read: at END.)
+    constexpr ViStatus kGoOn = -1;
     auto deliver = [&](const char* src, qsizetype n, bool endAfter, qsizetype* used) -> ViStatus {
         n = std::min<qsizetype>(n, qsizetype(count) - filled);
         bool term = false;
@@ -66,7 +68,7 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
         *used = n;
         if (endAfter) return VI_SUCCESS;
         if (term) return VI_SUCCESS_TERM_CHAR;
-        return filled == qsizetype(count) ? VI_SUCCESS_MAX_CNT : 0;
+        return filled == qsizetype(count) ? VI_SUCCESS_MAX_CNT : kGoOn;
     };
     auto finish = [&](ViStatus status) {
         if (retCnt) *retCnt = static_cast<ViUInt32>(filled);
@@ -86,7 +88,7 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
                 if (endAtTail_) status = VI_SUCCESS;
                 dropPending();
             }
-            if (status != 0) return finish(status);
+            if (status != kGoOn) return finish(status);
         }
         if (lastChance) return finish(VI_ERROR_TMO);
         lastChance = deadline.hasExpired();
@@ -112,7 +114,7 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
                 } else if (end) {
                     status = VI_SUCCESS;
                 }
-                if (status != 0) return finish(status);
+                if (status != kGoOn) return finish(status);
             }
         } else {
             st = fill(deadline);
