@@ -90,16 +90,18 @@ void ResourceTable::addLine(const QString& line, const QString& where) {
     Address target;
     const TransportDriver* driver = findDriver(fields.last(), &target);
     if (!driver) {
-        report(QString("\"%1\" is not a socket (TCPIP<board>::<host>::<port>::SOCKET) or a "
-                       "serial port (ASRL<n>::INSTR)")
+        report(QString("\"%1\" is not a socket (TCPIP<board>::<host>::<port>::SOCKET), a LAN "
+                       "instrument (TCPIP<board>::<host>[::<device>]::INSTR), a USB instrument "
+                       "(USB<board>::<vendor>::<product>::<serial>[::<interface>]::INSTR), a "
+                       "serial port (ASRL<n>::INSTR) or a resource of the system's VISA library")
                    .arg(fields.last()));
         return;
     }
     Resource r = direct(target, driver);
     if (fields.size() == 2) {
         Address ignored;
-        if (findDriver(fields.first(), &ignored)) {
-            report(QString("the alias \"%1\" is itself a socket or serial port name")
+        if (findDriver(fields.first(), &ignored, false)) {
+            report(QString("the alias \"%1\" is itself the name of a resource that we serve")
                        .arg(fields.first()));
             return;
         }
@@ -140,6 +142,11 @@ ResourceTable ResourceTable::load() {
             table.problems_ << QString("%1: cannot be read (%2)").arg(path, file.errorString());
             qWarning("VISA resource file %s", qUtf8Printable(table.problems_.last()));
         }
+    }
+    for (const QString& name : usbtmcResources()) {
+        Address address;
+        const TransportDriver* driver = findDriver(name, &address, false);
+        if (driver && !table.find(address.canonical)) table.resources_ << direct(address, driver);
     }
     for (int n = 1; n <= kSearchedSerialPorts; ++n) {
         Address address;

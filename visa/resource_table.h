@@ -1,6 +1,6 @@
 #pragma once
 // The resources a resource manager knows: those declared in the resource file, in file
-// order, then the serial ports that exist.
+// order, then the USB-TMC instruments and the serial ports that exist.
 #include "transport.h"
 
 #include <QList>
@@ -19,8 +19,8 @@ struct Resource {
 
 class ResourceTable {
   public:
-    // Reads the resource file (recording its problems) and adds ASRL1..ASRL16 whose device
-    // exists and that the file did not declare.
+    // Reads the resource file (recording its problems) and adds the USB-TMC instruments and
+    // ASRL1..ASRL16 whose device exists and that the file did not declare.
     static ResourceTable load();
     // Parses file text; problems name path and line. Serial ports are not added.
     static ResourceTable parse(const QByteArray& text, const QString& path);

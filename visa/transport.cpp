@@ -6,8 +6,9 @@
 
 namespace visa {
 
-std::span<const TransportDriver> transportDrivers() {
-    static const std::array<const TransportDriver, 2> drivers = {tcpSocketDriver, serialDriver};
+std::span<const TransportDriver* const> transportDrivers() {
+    static const std::array<const TransportDriver*, 5> drivers = {
+        &systemVisaDriver, &tcpSocketDriver, &vxi11Driver, &usbtmcDriver, &serialDriver};
     return drivers;
 }
 
@@ -19,10 +20,11 @@ void testing::setExtraDriver(const TransportDriver* driver) {
     g_extraDriver = driver;
 }
 
-const TransportDriver* findDriver(const QString& name, Address* address) {
+const TransportDriver* findDriver(const QString& name, Address* address, bool includeSystem) {
     if (g_extraDriver && g_extraDriver->match(name, address)) return g_extraDriver;
-    for (const TransportDriver& driver : transportDrivers()) {
-        if (driver.match(name, address)) return &driver;
+    for (const TransportDriver* driver : transportDrivers()) {
+        if (driver == &systemVisaDriver && !includeSystem) continue;
+        if (driver->match(name, address)) return driver;
     }
     return nullptr;
 }

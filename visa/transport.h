@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <span>
@@ -19,9 +20,16 @@ struct Address {
     QString interfaceName; // interface type and board number: "TCPIP0", "ASRL3"
     ViUInt16 interfaceType = 0;
     ViUInt16 board = 0;
-    QString host; // sockets
+    QString host; // sockets, LAN instruments
     quint16 port = 0;
-    int serialPort = 0; // serial ports: n of ASRLn (COMn)
+    int serialPort = 0;    // serial ports: n of ASRLn (COMn)
+    QString deviceName;    // LAN instruments: the VXI-11 device ("inst0")
+    quint16 usbVendor = 0; // USB instruments
+    quint16 usbProduct = 0;
+    QString usbSerial;
+    int usbInterface = -1; // -1: the device's first USB-TMC interface
+    // The access mode of the open (VI_EXCLUSIVE_LOCK asks a LAN instrument for its lock).
+    ViAccessMode lockMode = VI_NO_LOCK;
 };
 
 // An open connection. All calls block for at most the time they are given.
@@ -54,17 +62,28 @@ struct TransportDriver {
     std::unique_ptr<Link> (*open)(const Address& address, ViUInt32 openTimeoutMs, ViStatus* status);
 };
 
-// The drivers in the order in which names are tried.
-std::span<const TransportDriver> transportDrivers();
+// The drivers in the order in which names are tried: the system's VISA library (when one is
+// installed), then our own raw sockets, VXI-11, USB-TMC and serial ports.
+std::span<const TransportDriver* const> transportDrivers();
 
-// The driver that recognises name (null when none does); fills *address.
-const TransportDriver* findDriver(const QString& name, Address* address);
+// The driver that recognises name (null when none does); fills *address. Without
+// includeSystem only our own transports are asked.
+const TransportDriver* findDriver(const QString& name, Address* address, bool includeSystem = true);
 
 extern const TransportDriver tcpSocketDriver;
+extern const TransportDriver vxi11Driver;
+extern const TransportDriver usbtmcDriver;
 extern const TransportDriver serialDriver;
+extern const TransportDriver systemVisaDriver;
 
 // True when the device of serial port n (ASRLn, COMn) exists.
 bool serialDeviceExists(int n);
+
+// The USB-TMC instruments that the kernel's usbtmc driver lists, as resource names.
+QStringList usbtmcResources();
+// Where the usbtmc driver's class folder and device nodes are (/sys/class/usbmisc and /dev):
+// tests point them at a stand-in device.
+void setUsbTmcFolders(const QString& classFolder, const QString& deviceFolder);
 
 // Converts a deadline into the int milliseconds of Qt's waitFor* calls (-1 = forever).
 int remainingMs(const QDeadlineTimer& deadline);

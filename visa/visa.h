@@ -62,6 +62,7 @@ constexpr ViUInt32 VI_TMO_INFINITE = 0xFFFFFFFFu;
 constexpr ViUInt16 VI_INTF_GPIB = 1;
 constexpr ViUInt16 VI_INTF_ASRL = 4;
 constexpr ViUInt16 VI_INTF_TCPIP = 6;
+constexpr ViUInt16 VI_INTF_USB = 7;
 
 // Serial line settings and end modes.
 constexpr ViUInt16 VI_ASRL_PAR_NONE = 0;

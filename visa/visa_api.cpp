@@ -2,6 +2,7 @@
 // instrument sessions.
 #include "rsrc_pattern.h"
 #include "session.h"
+#include "system_visa.h"
 
 #include <map>
 
@@ -83,6 +84,9 @@ ViStatus viFindRsrc(ViSession sesn, ViConstString expr, ViPFindList vi, ViPUInt3
     for (const Resource& r : rm->table.resources()) {
         if (re.match(r.name).hasMatch()) list->names << r.name;
     }
+    for (const QString& name : systemVisaFind(QString::fromLatin1(expr))) {
+        if (!list->names.contains(name, Qt::CaseInsensitive)) list->names << name;
+    }
     if (list->names.isEmpty()) return VI_ERROR_RSRC_NFOUND;
     if (retCnt) *retCnt = static_cast<ViUInt32>(list->names.size());
     if (desc) copyToVisaString(list->names.first(), desc);
@@ -117,6 +121,7 @@ ViStatus viOpen(ViSession sesn, ViConstRsrc name, ViAccessMode mode, ViUInt32 ti
     Resource resource;
     ViStatus status = resolveResource(rm->table, QString::fromLatin1(name), &resource);
     if (status < VI_SUCCESS) return status;
+    resource.target.lockMode = mode & VI_EXCLUSIVE_LOCK;
     // Locks: while a session holds the exclusive lock no other session of the resource opens
     // in this process; the lock is granted beside sessions without one (they only wait
     // their turn, there being one thread). A serial port is opened once: its sessions

@@ -2,6 +2,7 @@
 // panel set-up after a connect.
 #include "ctrl_fixture.h"
 #include "device/control/identifiers.h"
+#include "private_network.h"
 #include "test_env.h"
 #include "threaded_load.h"
 
@@ -112,6 +113,28 @@ TEST_F(ControlVisa, AutomaticSearchFindsTheLoadOpensItsSessionAndConnects) {
     EXPECT_TRUE(boxTexts().isEmpty());
     // The probe, the session's identification, then the channel groups of a load whose
     // version has a third part.
+    const QStringList got = received();
+    ASSERT_GE(got.size(), 3);
+    EXPECT_EQ(strs(got.mid(0, 3)), Strings({"*IDN?", "*IDN?", ":CHAN? LIST"}));
+}
+
+TEST_F(ControlVisa, AutomaticSearchFindsALoadServedOverVxi11) {
+    // The LAN instrument's portmapper answers on its standard port: in a private network.
+    QString why;
+    if (!kxtest::enterPrivateNetwork(&why)) GTEST_SKIP() << why.toStdString();
+    ASSERT_EQ(sim().startVxi11(111), 111);
+    kxtest::hideComPorts();
+    kxtest::writeResourceFile({"GPIB0::5::INSTR TCPIP0::127.0.0.1::inst0::INSTR"});
+    setPeriod(20);
+    ctrl().cmdAutoConnVISA_Click();
+    ASSERT_TRUE(ctrl().isConnected());
+    EXPECT_EQ(ctrl().IDN, "KX,DOV7315,SN000001,1.02.5");
+    EXPECT_EQ(ctrl().ConnType, "VISA");
+    EXPECT_EQ(resources(), Strings{"GPIB0::5::INSTR"});
+    ASSERT_TRUE(ctrl().devDOV);
+    EXPECT_EQ(ctrl().devDOV->IO()->ResourceName(), "GPIB0::5::INSTR");
+    EXPECT_EQ(ctrl().PanelMode, 3);
+    EXPECT_TRUE(boxTexts().isEmpty());
     const QStringList got = received();
     ASSERT_GE(got.size(), 3);
     EXPECT_EQ(strs(got.mid(0, 3)), Strings({"*IDN?", "*IDN?", ":CHAN? LIST"}));

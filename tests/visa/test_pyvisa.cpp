@@ -1,7 +1,9 @@
 // Interoperability: pyvisa-py and our VISA COM layer read the same replies from the
-// simulated load, byte for byte.
+// simulated load, byte for byte, over a raw socket and over VXI-11 (pyvisa-py's own client,
+// which asks the portmapper on the standard port 111: that test runs in a private network).
 #include "visa_fixture.h"
 
+#include "private_network.h"
 #include "test_env.h"
 #include "tools/dovsim/harness.h"
 #include "visa/visacom.h"
@@ -23,12 +25,7 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-TEST(PyVisa, ReadsWhatOurLayerReads) {
-    dovsim::Harness sim;
-    const quint16 port = sim.startTcp();
-    ASSERT_NE(port, 0);
-    const QString resource = QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port);
-
+void expectSameAsPyvisa(const QString& resource) {
     QTemporaryDir out(kxtest::sandboxDir() + "/pyvisa-XXXXXX");
     QProcess python;
     python.start(kPython,
@@ -63,6 +60,21 @@ TEST(PyVisa, ReadsWhatOurLayerReads) {
     io.WriteString(":SYST:SET?\n");
     const QByteArray block = io.ReadIEEEBlock();
     EXPECT_TRUE("#45580" + block + "\n" == fileBytes(out.filePath("syst_set.raw")));
+}
+
+TEST(PyVisa, ReadsWhatOurLayerReadsOverASocket) {
+    dovsim::Harness sim;
+    const quint16 port = sim.startTcp();
+    ASSERT_NE(port, 0);
+    expectSameAsPyvisa(QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port));
+}
+
+TEST(PyVisa, ReadsWhatOurLayerReadsOverVxi11) {
+    QString why;
+    if (!kxtest::enterPrivateNetwork(&why)) GTEST_SKIP() << why.toStdString();
+    dovsim::Harness sim;
+    ASSERT_EQ(sim.startVxi11(111), 111);
+    expectSameAsPyvisa("TCPIP0::127.0.0.1::INSTR");
 }
 
 } // namespace

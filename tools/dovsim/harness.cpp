@@ -51,6 +51,15 @@ QString Harness::startPty() {
     return result;
 }
 
+quint16 Harness::startVxi11(quint16 portmapPort) {
+    quint16 result = 0;
+    run([&] {
+        result = m_station->startVxi11(portmapPort);
+        if (!result) qWarning().noquote() << "dovsim:" << m_station->errorString();
+    });
+    return result;
+}
+
 QStringList Harness::commands() const {
     QStringList result;
     run([&] { result = m_station->simulator().commands(); });

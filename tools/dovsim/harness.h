@@ -34,6 +34,8 @@ class Harness {
 
     quint16 startTcp(quint16 port = 0); // listens on 127.0.0.1, returns the port (0: failed)
     QString startPty();                 // returns the slave path (empty: failed)
+    // VXI-11 with its portmapper on 127.0.0.1:portmapPort (0: any); returns that port.
+    quint16 startVxi11(quint16 portmapPort = 0);
     // Every command received, in order, as text without its terminator; a command with a
     // binary block is logged as the text before the block (trailing blanks trimmed) plus
     // " <block N bytes>", e.g. ":SYST:SET <block 5580 bytes>".

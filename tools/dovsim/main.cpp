@@ -13,12 +13,14 @@
 namespace {
 
 const char* const kUsage =
-    R"(Usage: dovsim [--tcp [PORT]] [--pty] [--baud N] [--idn TEXT] [--rdt A,B,...] [--verbose]
+    R"(Usage: dovsim [--tcp [PORT]] [--vxi11 [PORT]] [--pty] [--baud N] [--idn TEXT] [--rdt A,B,...] [--verbose]
 
 A simulated DOV electronic load (mainframe with up to eight channels) that answers SCPI
 commands and keeps its settings, sequence, system settings and preset memory.
 
   --tcp [PORT]   listen on 127.0.0.1:PORT (any free port when PORT is left out)
+  --vxi11 [PORT] answer as a LAN instrument (VXI-11, device inst0) with a portmapper on
+                 127.0.0.1:PORT (default 111, the standard port)
   --pty          open a pseudo-terminal that acts as the load's serial port
   --baud N       the rate at which the serial port answers (default 9600); data sent at
                  another rate is discarded
@@ -28,8 +30,8 @@ commands and keeps its settings, sequence, system settings and preset memory.
   --verbose      echo every command and reply on stderr
   --help         show this text
 
-Without --tcp or --pty, --tcp is assumed. The program prints "TCP 127.0.0.1:<port>" and/or
-"PTY <path>" on stdout and runs until it is interrupted (SIGINT or SIGTERM).
+Without --tcp, --vxi11 or --pty, --tcp is assumed. The program prints "TCP 127.0.0.1:<port>",
+"VXI11 127.0.0.1:<portmapper port>" and/or "PTY <path>" on stdout and runs until it is interrupted (SIGINT or SIGTERM).
 )";
 
 int g_signalPipe[2] = {-1, -1};
@@ -51,21 +53,21 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
 
     dovsim::Options options;
-    bool tcp = false, pty = false, verbose = false;
-    quint16 port = 0;
+    bool tcp = false, pty = false, vxi11 = false, verbose = false;
+    quint16 port = 0, portmapPort = 111;
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         const bool hasNext = i + 1 < args.size();
         if (a == "--help" || a == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
-        } else if (a == "--tcp") {
-            tcp = true;
+        } else if (a == "--tcp" || a == "--vxi11") {
+            (a == "--tcp" ? tcp : vxi11) = true;
             bool ok = false;
             const uint p = hasNext ? args[i + 1].toUInt(&ok) : 0;
             if (ok) {
                 if (p > 65535) return fail("bad port: " + args[i + 1]);
-                port = quint16(p);
+                (a == "--tcp" ? port : portmapPort) = quint16(p);
                 ++i;
             }
         } else if (a == "--pty") {
@@ -84,7 +86,7 @@ int main(int argc, char** argv) {
             return fail("unknown or incomplete option: " + a + " (see --help)");
         }
     }
-    if (!tcp && !pty) tcp = true;
+    if (!tcp && !pty && !vxi11) tcp = true;
 
     dovsim::Station station(options);
     if (verbose)
@@ -96,6 +98,11 @@ int main(int argc, char** argv) {
         const quint16 p = station.startTcp(port);
         if (!p) return fail(station.errorString());
         out << "TCP 127.0.0.1:" << p << Qt::endl;
+    }
+    if (vxi11) {
+        const quint16 p = station.startVxi11(portmapPort);
+        if (!p) return fail(station.errorString());
+        out << "VXI11 127.0.0.1:" << p << Qt::endl;
     }
     if (pty) {
         const QString path = station.startPty();

@@ -2,6 +2,7 @@
 
 #include "tools/dovsim/ptylink.h"
 #include "tools/dovsim/tcplink.h"
+#include "tools/dovsim/vxi11server.h"
 
 namespace dovsim {
 
@@ -10,6 +11,7 @@ Station::Station(const Options& options, QObject* parent) : QObject(parent), m_s
 Station::~Station() {
     delete m_tcp; // links first: they refer to the simulator
     delete m_pty;
+    delete m_vxi11;
 }
 
 quint16 Station::startTcp(quint16 port) {
@@ -26,6 +28,13 @@ QString Station::startPty() {
     const QString path = m_pty->open();
     if (path.isEmpty()) m_error = m_pty->errorString();
     return path;
+}
+
+quint16 Station::startVxi11(quint16 portmapPort) {
+    if (!m_vxi11) m_vxi11 = new Vxi11Server(m_sim, this);
+    const quint16 p = m_vxi11->listen(portmapPort);
+    if (!p) m_error = m_vxi11->errorString();
+    return p;
 }
 
 } // namespace dovsim

@@ -11,6 +11,7 @@ namespace dovsim {
 
 class TcpLink;
 class PtyLink;
+class Vxi11Server;
 
 class Station : public QObject {
     Q_OBJECT
@@ -23,12 +24,16 @@ class Station : public QObject {
     quint16 startTcp(quint16 port = 0);
     // Returns the slave path (empty on failure: see errorString()).
     QString startPty();
+    // Serves VXI-11 with a portmapper on portmapPort (0: any free port); returns the
+    // portmapper's port (0 on failure: see errorString()).
+    quint16 startVxi11(quint16 portmapPort);
     QString errorString() const { return m_error; }
 
   private:
     Simulator m_sim;
     TcpLink* m_tcp = nullptr;
     PtyLink* m_pty = nullptr;
+    Vxi11Server* m_vxi11 = nullptr;
     QString m_error;
 };
 
