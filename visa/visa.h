@@ -1,8 +1,11 @@
 #pragma once
 // Our VISA library: the resource-manager, search, session, attribute and basic I/O
 // functions of the VISA standard, with the standard's types, attribute identifiers and
-// status codes. Resources are raw SCPI sockets (TCPIP[board]::host::port::SOCKET), serial
-// ports (ASRL<n>::INSTR) and the aliases declared in the resource file (visa_conf.h).
+// status codes. Resources are raw SCPI sockets (TCPIP[board]::host::port::SOCKET), LAN
+// instruments (TCPIP[board]::host[::device]::INSTR, VXI-11), USB-TMC instruments
+// (USB[board]::vendor::product::serial[::interface]::INSTR), serial ports (ASRL<n>::INSTR),
+// the resources of the system's VISA library when one is installed (system_visa.h) and the
+// aliases declared in the resource file (visa_conf.h).
 //
 // All functions must be called from one thread (the product does all its I/O on the
 // thread of its window); they block for at most the time-outs they are given.

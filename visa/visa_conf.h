@@ -6,9 +6,10 @@
 //   GPIB0::5::INSTR TCPIP0::192.168.0.20::1234::SOCKET   an alias and the resource it stands for
 //   DOV0::1::INSTR ASRL3::INSTR
 //
-// A resource named alone must be a socket (TCPIP[board]::host::port::SOCKET) or a serial port
-// (ASRL<n>::INSTR); an alias is any other VISA-style name (letters, an optional board number,
-// then "::" fields) and stands for one such resource. An alias keeps its own interface
+// A resource named alone must be one that a transport serves: a socket, a LAN or USB-TMC
+// instrument, a serial port, or a resource of the system's VISA library; an alias is any other
+// VISA-style name (letters, an optional board number, then "::" fields) and stands for one
+// such resource. An alias keeps its own interface
 // name (VI_ATTR_INTF_INST_NAME "GPIB0", "DOV0"). A line that cannot be used is reported and
 // skipped; the other lines still count.
 #include <QString>

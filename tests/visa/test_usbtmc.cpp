@@ -25,8 +25,8 @@ class UsbTmc : public ::testing::Test {
         ASSERT_FALSE(pty.isEmpty());
         // usbtmc0: interface 0 of a device with a serial number, its node the load;
         // usbtmc1: interface 1 of another; usbtmc2: a device without a serial number.
-        addDevice("usbtmc0", "1-1", "1ab1", "0e11", "DOV123", "00");
-        addDevice("usbtmc1", "1-2", "1ab1", "0e11", "DOV124", "01");
+        addDevice("usbtmc0", "1-1", "1234", "5678", "DOV123", "00");
+        addDevice("usbtmc1", "1-2", "1234", "5678", "DOV124", "01");
         addDevice("usbtmc2", "1-3", "0957", "1755", "", "00");
         ASSERT_TRUE(QDir(root.path()).mkpath("class/usbmisc/lp0"));
         ASSERT_TRUE(QDir(root.path()).mkpath("dev"));
@@ -70,13 +70,13 @@ TEST_F(UsbTmc, SearchListsTheDriversDevicesWithTheirUsbIdentity) {
     while (viFindNext(list, name) == VI_SUCCESS)
         names << QString::fromLatin1(name);
     viClose(list);
-    EXPECT_EQ(names, QStringList({"USB0::0x1AB1::0x0E11::DOV123::INSTR",
-                                  "USB0::0x1AB1::0x0E11::DOV124::1::INSTR"}));
+    EXPECT_EQ(names, QStringList({"USB0::0x1234::0x5678::DOV123::INSTR",
+                                  "USB0::0x1234::0x5678::DOV124::1::INSTR"}));
 }
 
 TEST_F(UsbTmc, SessionQueriesTheLoadAndTimesOut) {
     ViSession vi = VI_NULL;
-    ASSERT_EQ(viOpen(rm.vi, "usb::0x1ab1::0x0e11::DOV123::instr", VI_NO_LOCK, 1000, &vi),
+    ASSERT_EQ(viOpen(rm.vi, "usb::0x1234::0x5678::DOV123::instr", VI_NO_LOCK, 1000, &vi),
               VI_SUCCESS);
     EXPECT_EQ(attrString(vi, VI_ATTR_INTF_INST_NAME), "USB0");
     viSetAttribute(vi, VI_ATTR_TERMCHAR_EN, VI_TRUE);
@@ -98,9 +98,9 @@ TEST_F(UsbTmc, SessionQueriesTheLoadAndTimesOut) {
     viClose(vi);
 
     // A device the driver does not list, and a listed one whose node is gone.
-    EXPECT_EQ(viOpen(rm.vi, "USB0::0x1AB1::0x0E11::NOPE::INSTR", VI_NO_LOCK, 1000, &vi),
+    EXPECT_EQ(viOpen(rm.vi, "USB0::0x1234::0x5678::NOPE::INSTR", VI_NO_LOCK, 1000, &vi),
               VI_ERROR_RSRC_NFOUND);
-    EXPECT_EQ(viOpen(rm.vi, "USB0::0x1AB1::0x0E11::DOV124::1::INSTR", VI_NO_LOCK, 1000, &vi),
+    EXPECT_EQ(viOpen(rm.vi, "USB0::0x1234::0x5678::DOV124::1::INSTR", VI_NO_LOCK, 1000, &vi),
               VI_ERROR_RSRC_NFOUND);
 }
 

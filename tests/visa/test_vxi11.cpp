@@ -82,8 +82,8 @@ TEST(Vxi11Names, ResourceNamesGoToTheirTransport) {
         {"TCPIP0::[fe80::1]::inst1::INSTR", "VXI-11", "TCPIP0::[fe80::1]::inst1::INSTR"},
         {"TCPIP0::10.0.0.1::hislip0::INSTR", nullptr, ""},
         {"TCPIP0::10.0.0.1::5025::SOCKET", "TCPIP socket", "TCPIP0::10.0.0.1::5025::SOCKET"},
-        {"USB::0x1ab1::0x0e11::DS1ZA1::INSTR", "USB-TMC", "USB0::0x1AB1::0x0E11::DS1ZA1::INSTR"},
-        {"USB2::6833::3601::SN9::1::INSTR", "USB-TMC", "USB2::0x1AB1::0x0E11::SN9::1::INSTR"},
+        {"USB::0x12ab::0x0e11::SN1::INSTR", "USB-TMC", "USB0::0x12AB::0x0E11::SN1::INSTR"},
+        {"USB2::4660::22136::SN9::1::INSTR", "USB-TMC", "USB2::0x1234::0x5678::SN9::1::INSTR"},
         {"USB0::0x10000::0x1::SN::INSTR", nullptr, ""},
         {"GPIB0::5::INSTR", nullptr, ""},
     };

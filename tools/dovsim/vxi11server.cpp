@@ -195,6 +195,7 @@ void Vxi11Server::deviceRead(RpcConnection& c, quint32 xid, const QByteArray& re
                        oncrpc::XdrWriter().i32(error).i32(0).opaque({}).bytes());
     pending->timer = std::make_unique<QTimer>();
     pending->timer->setSingleShot(true);
+    pending->timer->setTimerType(Qt::PreciseTimer);
     connect(pending->timer.get(), &QTimer::timeout, this, [this, lid] {
         auto found = m_links.find(lid);
         if (found == m_links.end() || !found->second.read) return;
