@@ -10,21 +10,13 @@
 #include "mainwindow/formdov.h"
 #include "platform/folders.h"
 #include "platform/msgbox.h"
+#include "sandbox_env.h"
 
 namespace benchapp {
 
 Sandbox::Sandbox() : dir_(QDir::tempPath() + "/kxbench-XXXXXX") {
-    const QString root = dir_.path();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QDir(root).mkpath("config");
-    QDir(root).mkpath("runtime");
-    QFile::setPermissions(root + "/runtime",
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(root + "/runtime"));
-    qputenv("KX_REGISTRY", QFile::encodeName(root + "/registry.ini"));
-    qputenv("KX_TEMP", QFile::encodeName(root + "/temp"));
-    qputenv("KX_VISA_CONF", QFile::encodeName(root + "/visa.conf"));
+    kxtest::pointUserFoldersAt(dir_.path());
 }
 
 QString programDatabase(const QString& root) {
