@@ -2,9 +2,11 @@
 // and the plain decimal text of the commands to the load.
 #include "forms.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -156,6 +158,111 @@ qint32 CLng(const QString& text) {
     return CLng(CDbl(text));
 }
 
+namespace {
+
+using u128 = unsigned __int128;
+
+// 10^0 .. 10^20 (10^20 is above 2^64).
+constexpr auto kPow10 = [] {
+    std::array<u128, 21> powers{};
+    u128 power = 1;
+    for (u128& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+constexpr std::uint64_t kLow15 = 100000000000000ULL; // 10^14: the smallest 15-digit number
+
+// The 15 significant digits of a (positive, from 1e-5 up to 1e15), rounded as printf rounds
+// the exact binary value (a tie to the even digit), as a number from 10^14 to 10^15 - 1 and
+// the decimal exponent of its first digit. Exact integer arithmetic: a = m / 2^shift, and
+// the digits are m * 10^k / 2^shift rounded. False outside that range.
+bool FifteenDigits(double a, std::uint64_t* digits, int* exponent) {
+    if (!(a >= 1e-5 && a < 1e15)) return false;
+    int e2 = 0;
+    const double fraction = std::frexp(a, &e2); // a = fraction * 2^e2, fraction in [0.5, 1)
+    const auto m = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - e2; // from 4 (a < 2^50) to 69 (a >= 2^-17)
+    // a is in [2^(e2-1), 2^e2): its decimal exponent is floor((e2 - 1) log10 2) or one more
+    // (78913 / 2^18 is log10 2 to 2^-18), and the loop below settles which.
+    int x = ((e2 - 1) * 78913) >> 18;
+    for (int tries = 0; tries < 3; ++tries) {
+        const int k = 14 - x;
+        if (k < 0 || k > 20) return false;
+        const u128 scaled = u128(m) * kPow10[k]; // below 2^120
+        const u128 whole = scaled >> shift;
+        if (whole < kLow15) {
+            --x;
+            continue;
+        }
+        if (whole >= kLow15 * 10) {
+            ++x;
+            continue;
+        }
+        const u128 rest = scaled - (whole << shift);
+        const u128 half = u128(1) << (shift - 1);
+        auto n = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (n & 1))) ++n;
+        if (n == kLow15 * 10) {
+            n = kLow15;
+            ++x;
+        }
+        *digits = n;
+        *exponent = x;
+        return true;
+    }
+    return false;
+}
+
+// printf's %.15G of the value whose 15 significant digits and exponent are given: trailing
+// zeros dropped; an exponent from -4 to 14 written out, others as d.dddE+xx.
+int WriteGeneral15(char* out, bool negative, std::uint64_t digits, int exponent) {
+    char d[15];
+    for (int i = 14; i >= 0; --i) {
+        d[i] = char('0' + digits % 10);
+        digits /= 10;
+    }
+    int length = 15;
+    while (length > 1 && d[length - 1] == '0')
+        --length;
+    char* p = out;
+    if (negative) *p++ = '-';
+    if (exponent < -4 || exponent >= 15) {
+        *p++ = d[0];
+        if (length > 1) {
+            *p++ = '.';
+            std::memcpy(p, d + 1, size_t(length - 1));
+            p += length - 1;
+        }
+        *p++ = 'E';
+        *p++ = exponent < 0 ? '-' : '+';
+        const int e = std::abs(exponent);
+        if (e >= 100) *p++ = char('0' + e / 100);
+        *p++ = char('0' + e / 10 % 10);
+        *p++ = char('0' + e % 10);
+    } else if (exponent >= 0) {
+        const int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i)
+            *p++ = i < length ? d[i] : '0';
+        if (length > whole) {
+            *p++ = '.';
+            std::memcpy(p, d + whole, size_t(length - whole));
+            p += length - whole;
+        }
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 0; i < -exponent - 1; ++i)
+            *p++ = '0';
+        std::memcpy(p, d, size_t(length));
+        p += length;
+    }
+    return int(p - out);
+}
+
+} // namespace
+
 int CStrTo(char* out, double value) {
     const char* fixed = std::isnan(value)   ? "NaN"
                         : std::isinf(value) ? (value > 0 ? "Inf" : "-Inf")
@@ -166,6 +273,11 @@ int CStrTo(char* out, double value) {
         std::memcpy(out, fixed, length);
         return length;
     }
+    // Most values take the exact integer way; the smallest and largest take the library's.
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (FifteenDigits(std::fabs(value), &digits, &exponent))
+        return WriteGeneral15(out, value < 0, digits, exponent);
     // "-1.23456789012346E-308" is the longest.
     const auto res = std::to_chars(out, out + 32, value, std::chars_format::general, 15);
     const int length = int(res.ptr - out);

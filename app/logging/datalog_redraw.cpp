@@ -2,8 +2,9 @@
 //
 // The rows are read once, in the order they were stored, with one query for the channels'
 // columns, straight into the plots' data: each plot is replaced whole, and the log's values
-// are held once (16 series of a million rows take 256 MB, not twice that). The maxima come
-// from one aggregate query. A one-day log (86,400 rows) redraws in a fraction of a second.
+// are held once (16 series of a million rows take 256 MB, not twice that). The maxima are
+// taken from the same rows as they are read. A one-day log (86,400 rows) redraws in a
+// fraction of a second.
 //
 // Choices of this program where the design left them open:
 //   - A log without a channel count (0: no run yet, or a log saved without a load) takes its
@@ -73,6 +74,14 @@ Maxima ReadMaxima() {
     return m;
 }
 
+// Maxima before any value is seen; Largest passes over them as over channels without values.
+Maxima NoMaxima() {
+    Maxima m;
+    std::fill(std::begin(m.volts), std::end(m.volts), kNoMaximum);
+    std::fill(std::begin(m.amps), std::end(m.amps), kNoMaximum);
+    return m;
+}
+
 // The highest channel whose columns hold a value; 0 for none.
 int ChannelsWithValues(const Maxima& m) {
     for (int k = kxapp::kLogMaxChannels; k >= 1; --k)
@@ -103,25 +112,34 @@ void FormDOV::logRefresh_Click() {
         const int n = DataLog->Recordset().RecordCount();
         LogSampleCount = n;
 
-        const Maxima maxima = ReadMaxima();
-        if (LogChannelCount == 0) LogChannelCount = qint16(ChannelsWithValues(maxima));
+        // The maxima come from the rows as they are read when the log's channels are drawn;
+        // otherwise (no channel count yet, or more channels than columns) from one
+        // aggregate query over the columns.
+        if (LogChannelCount == 0) LogChannelCount = qint16(ChannelsWithValues(ReadMaxima()));
         const int c = LogChannelCount;
         const bool drawn = c >= 1 && c <= kxapp::kLogMaxChannels;
+        Maxima maxima = drawn ? NoMaxima() : ReadMaxima();
 
         if (drawn) {
             // The rows go straight into the plots, in the order they were stored: one query,
             // read once, and one copy of the values however long the log.
             double* out[2 * kxapp::kLogMaxChannels];
-            for (int j = 0; j < 2 * c; ++j)
+            double* largest[2 * kxapp::kLogMaxChannels];
+            for (int j = 0; j < 2 * c; ++j) {
                 out[j] = graphLog->Plots(j + 1).ResetPoints(n, kxapp::TimeValue(0, 0, 0), kSecond);
+                largest[j] = j % 2 ? &maxima.amps[j / 2] : &maxima.volts[j / 2];
+            }
             constexpr qsizetype stride = kxapp::CWPlot::kYStride;
             if (n > 0) {
                 dao::RowReader rows = kxapp::LogDatabase().ReadRows(
                     QStringLiteral("SELECT %1 FROM DataMeasure ORDER BY rowid")
                         .arg(seriesColumns(c, QStringLiteral("%1"))));
                 for (qsizetype r = 0; r < n && rows.Next(); ++r)
-                    for (int j = 0; j < 2 * c; ++j)
-                        out[j][r * stride] = cellValue(rows, j);
+                    for (int j = 0; j < 2 * c; ++j) {
+                        const double v = cellValue(rows, j);
+                        out[j][r * stride] = v;
+                        if (v > *largest[j]) *largest[j] = v; // never for a gap (NaN)
+                    }
             }
         }
 

@@ -23,9 +23,11 @@ constexpr int kMaxStatements = 64;
 // How long a statement waits for a lock that another process holds.
 constexpr int kBusyTimeoutMs = 500;
 
-// The write-ahead log is copied into the file this long after a commit, when the program
-// handles its events.
+// The write-ahead log is copied into the file once this long has passed without a commit,
+// when the program handles its events; commits that keep coming wait no longer than the
+// second time.
 constexpr int kIdleCheckpointMs = 200;
+constexpr int kLongestCheckpointWaitMs = 5000;
 
 int nextConnectionNumber() {
     static int number = 0;
@@ -258,9 +260,16 @@ void Connection::commitTransaction() {
 }
 
 void Connection::scheduleCheckpoint() {
-    if (!idleCheckpoints_ || checkpointPending_ || !QCoreApplication::instance()) return;
+    if (!idleCheckpoints_ || !QCoreApplication::instance()) return;
+    sinceCommit_.start();
+    if (checkpointPending_) return;
+    sincePending_.start();
+    armCheckpoint(kIdleCheckpointMs);
+}
+
+void Connection::armCheckpoint(int ms) {
     checkpointPending_ = true;
-    QTimer::singleShot(kIdleCheckpointMs, QCoreApplication::instance(), [connection = self_] {
+    QTimer::singleShot(ms, QCoreApplication::instance(), [connection = self_] {
         if (const std::shared_ptr<Connection> c = connection.lock()) c->checkpoint();
     });
 }
@@ -268,6 +277,15 @@ void Connection::scheduleCheckpoint() {
 void Connection::checkpoint() {
     checkpointPending_ = false;
     if (!open_ || inTransaction_) return; // a commit schedules the next
+    // A step that commits more than once (a saved log's two tables) may let the events run
+    // between or after its commits, as its message does: the copy waits until the commits
+    // have stopped for a while, so that it never runs inside that step. Commits that never
+    // stop (a run's samples) are copied every few seconds all the same.
+    if (const qint64 quiet = sinceCommit_.elapsed();
+        quiet < kIdleCheckpointMs && sincePending_.elapsed() < kLongestCheckpointWaitMs) {
+        armCheckpoint(int(kIdleCheckpointMs - quiet));
+        return;
+    }
     // Copies what it can without waiting for readers; what a reader still needs is copied
     // at a later checkpoint. A failure here loses nothing: the log keeps every commit.
     QSqlQuery query(database());

@@ -2,6 +2,7 @@
 // One open connection to a database file. A Database and every DataControl open their own;
 // the recordsets opened on a connection share it. Statements take their values as
 // parameters: "?" in the text, one value each, in order.
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
@@ -73,8 +74,10 @@ class Connection {
         int parameters = 0;
     };
 
-    // A checkpoint of the write-ahead log from the event loop, soon after a commit.
+    // A checkpoint of the write-ahead log from the event loop, once no commit has come for a
+    // while: never straight after a commit, inside the step that made it.
     void scheduleCheckpoint();
+    void armCheckpoint(int ms);
     void checkpoint();
 
     QString name_;
@@ -82,6 +85,8 @@ class Connection {
     bool open_ = false;
     bool idleCheckpoints_ = false; // a writer of a file in write-ahead logging
     bool checkpointPending_ = false;
+    QElapsedTimer sinceCommit_;  // the time since this connection's last commit
+    QElapsedTimer sincePending_; // the time since the first commit not yet copied
     std::weak_ptr<Connection> self_;
     bool inTransaction_ = false;
     QHash<QString, std::shared_ptr<Statement>> statements_;

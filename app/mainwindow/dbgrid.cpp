@@ -159,15 +159,30 @@ void DBGrid::applyColumns() {
 }
 
 // Widens each shown column whose caption or cells in view need more room than it has, so
-// that no text is cut; a column never becomes narrower here.
+// that no text is cut; a column never becomes narrower here. Only the rows on the screen are
+// measured, so the cost does not grow with the table; a hidden grid has none in view and is
+// fitted when it is shown.
 void DBGrid::fitCellsInView() {
+    if (!isVisible()) return;
+    const int rows = model_->rowCount();
+    const int top = qMax(0, rowAt(0));
+    int bottom = rowAt(viewport()->height() - 1);
+    if (bottom < 0) bottom = rows - 1; // the rows end above the bottom of the view
+    const int gridLine = showGrid() ? 1 : 0;
     applying_ = true;
     for (int i = 0; i < model_->columnCount(); ++i) {
         if (isColumnHidden(i)) continue;
-        const int needed = qMax(sizeHintForColumn(i), horizontalHeader()->sectionSizeHint(i));
+        int needed = horizontalHeader()->sectionSizeHint(i);
+        for (int r = top; r <= bottom; ++r)
+            needed = qMax(needed, sizeHintForIndex(model_->index(r, i)).width() + gridLine);
         if (needed > columnWidth(i)) horizontalHeader()->resizeSection(i, needed);
     }
     applying_ = false;
+}
+
+void DBGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    fitCellsInView();
 }
 
 void DBGrid::followDataControl() {

@@ -83,6 +83,7 @@ class DBGrid : public QTableView {
 
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     friend class DBGridColumn;

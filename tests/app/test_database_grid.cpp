@@ -174,6 +174,36 @@ TEST_F(DatabaseTest, LogGridHasTheDesignColumnsAndFollowsTheDataControl) {
     EXPECT_EQ(DBGrid1.Columns(1).Width(), 1500);
 }
 
+// The columns widen to the cells on the screen only: a grid filled while hidden is fitted
+// when it is shown, and a long text further down widens its column once it is scrolled to.
+TEST_F(DatabaseTest, LogGridFitsItsColumnsToTheRowsInView) {
+    dao::Database& db = openMain();
+    insertSamples(db, 0, 2000);
+    const QString nearText = QString("near ").repeated(12);
+    const QString farText = QString("far away ").repeated(20);
+    db.Execute("UPDATE DataMeasure SET Comment = ? WHERE SeqNo = 0", {nearText});
+    db.Execute("UPDATE DataMeasure SET Comment = ? WHERE SeqNo = 500", {farText});
+    dao::DataControl DataLog;
+    dao::DBGrid DBGrid1;
+    DBGrid1.resize(600, 300);
+    dao::SetDataMeasureColumns(&DBGrid1);
+    DBGrid1.setDataSource(&DataLog);
+    bind(DataLog, file(), "DataMeasure");
+    const int comment = 19;
+    ASSERT_EQ(DBGrid1.Columns(comment).DataField(), "Comment");
+    const auto textWidth = [&](const QString& text) {
+        return DBGrid1.fontMetrics().horizontalAdvance(text);
+    };
+    EXPECT_LT(DBGrid1.columnWidth(comment), textWidth(nearText)); // hidden: nothing in view
+
+    DBGrid1.show();
+    EXPECT_GT(DBGrid1.columnWidth(comment), textWidth(nearText));
+    EXPECT_LT(DBGrid1.columnWidth(comment), textWidth(farText));
+
+    DBGrid1.scrollTo(DBGrid1.model()->index(500, comment));
+    EXPECT_GT(DBGrid1.columnWidth(comment), textWidth(farText));
+}
+
 TEST_F(DatabaseTest, EditableGridWritesEditsToTheTable) {
     dao::Database& db = openMain();
     const char* items[] = {"VRange 0:16V, 1:80V", "The start point of loop (A)",

@@ -112,7 +112,9 @@ int savedRowsInTheFileAlone(const QString& file) {
 }
 
 // The save returns once its rows are committed (to the write-ahead log, synced); they are
-// copied into the file when the program is idle, not inside the save.
+// copied into the file when the program is idle, not inside the save: not even when a copy
+// was already due as the save began (an earlier commit, and a long save with no events
+// between), and the message lets the events run.
 TEST_F(SavedLogTest, TheSaveLeavesTheCopyIntoTheFileToIdleTime) {
     FormDOV& w = startProgram();
     db().BeginTrans();
@@ -121,6 +123,8 @@ TEST_F(SavedLogTest, TheSaveLeavesTheCopyIntoTheFileToIdleTime) {
     w.LogChannelCount = 8;
     w.logRefresh_Click();
     pump(500);
+    db().Execute("DELETE FROM DataMeasureM"); // a commit: a copy is due in a moment
+    QThread::msleep(400);
 
     w.logSave->click();
     ASSERT_EQ(boxTexts(), QStringList("Data Log Saved OK(Rec ID:" + today() + "001)!"));

@@ -5,8 +5,13 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -152,6 +157,63 @@ TEST(CStr, ShortestFormWith15Digits) {
         EXPECT_EQ(kx::CStr(c.value), QString::fromLatin1(c.text)) << c.text;
     EXPECT_EQ(kx::CStr(std::numeric_limits<double>::quiet_NaN()), "NaN");
     EXPECT_EQ(kx::CStr(-std::numeric_limits<double>::infinity()), "-Inf");
+}
+
+// CStr's own exact conversion agrees with the library's %.15G everywhere: across every
+// magnitude, on exact ties at the 16th digit (rounded to the even digit), next to powers of
+// ten and where rounding carries into a new digit.
+TEST(CStr, AgreesWithTheLibrarysFifteenDigitConversion) {
+    const auto reference = [](double v) {
+        char buf[64];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+        std::string text(buf, res.ptr);
+        for (char& c : text)
+            if (c == 'e') c = 'E';
+        return text;
+    };
+    std::vector<double> values = {
+        123456789012344.5,
+        123456789012345.5,
+        999999999999999.5,
+        99999999999999.95,
+        0.000099999999999999995,
+        0.00001,
+        0.0000100000000000001,
+        9.999999999999995,
+        9.9999999999999947,
+        1e15 - 0.5,
+        1e15 - 1,
+        1e14,
+        1e14 - 0.5,
+        1e-5 * (1 - 1e-16),
+        0.30000000000000004,
+        2.5e-5,
+        4503599627370495.5,
+        0.5 + 0.000123456789012 * 996,
+    };
+    for (int p = -8; p <= 16; ++p) {
+        const double ten = std::pow(10.0, p);
+        for (double v : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300)})
+            values.push_back(v);
+    }
+    std::mt19937_64 random(20261214);
+    std::uniform_real_distribution<double> exponent(-7, 17), mantissa(1, 10);
+    for (int i = 0; i < 200000; ++i) {
+        const double v = mantissa(random) * std::pow(10.0, std::floor(exponent(random)));
+        values.push_back(v);
+        values.push_back(std::round(v * 2) / 2); // whole and half numbers: ties
+    }
+    int mismatches = 0;
+    for (double v : values) {
+        if (v == 0) continue; // CStr writes -0 as "0" (above)
+        for (double signed_ : {v, -v}) {
+            char out[32];
+            const std::string ours(out, size_t(kx::CStrTo(out, signed_)));
+            if (ours != reference(signed_) && ++mismatches <= 10)
+                ADD_FAILURE() << std::setprecision(17) << signed_ << ": " << ours << " instead of "
+                              << reference(signed_);
+        }
+    }
 }
 
 TEST(CStr, RoundTripsThroughVal) {
