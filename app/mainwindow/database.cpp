@@ -40,9 +40,9 @@ Recordset Database::OpenRecordset(const QString& sql, const QVariantList& params
     return Recordset(std::make_shared<QueryRowSource>(connection_, sql, params));
 }
 
-RowReader Database::ReadRows(const QString& sql) {
+RowReader Database::ReadRows(const QString& sql, const QVariantList& params) {
     connection();
-    return RowReader(connection_, sql);
+    return RowReader(connection_, sql, params);
 }
 
 void Database::BeginTrans() {

@@ -54,7 +54,7 @@ class Database {
     dao::Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Walks the rows of a query forward, cell by cell, for readers of many rows
     // (dbrowreader.h).
-    dao::RowReader ReadRows(const QString& sql);
+    dao::RowReader ReadRows(const QString& sql, const QVariantList& params = {});
 
     // A transaction on this database: nothing of it is in the file before CommitTrans.
     void BeginTrans();

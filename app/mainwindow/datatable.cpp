@@ -6,6 +6,7 @@
 
 #include "mainwindow/dbconnection.h"
 #include "mainwindow/dberror.h"
+#include "mainwindow/dbrowreader.h"
 
 namespace dao {
 
@@ -88,16 +89,16 @@ TableRowSource::Block TableRowSource::fetchBlock(int index, int first, int lengt
     }
 
     Block block;
-    QSqlQuery query = connection().select(sql, params);
+    connection(); // raises errObjectClosed once the connection is closed
+    RowReader rows(connection_, sql, params);
     const int fields = names_.size();
-    while (query.next()) {
-        block.ids << query.value(0).toLongLong();
+    while (rows.Next()) {
+        block.ids << rows.Value(0).toLongLong();
         QVariantList values(fields);
         for (int i = 0; i < fields; ++i)
-            values[i] = query.value(i + 1);
+            values[i] = rows.Value(i + 1);
         block.rows << values;
     }
-    query.finish();
     if (reversed) {
         std::reverse(block.ids.begin(), block.ids.end());
         std::reverse(block.rows.begin(), block.rows.end());

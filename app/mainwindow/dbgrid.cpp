@@ -1,7 +1,9 @@
 #include "mainwindow/dbgrid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "mainwindow/datacontrol.h"
 #include "mainwindow/dberror.h"
@@ -13,6 +15,8 @@ namespace dao {
 namespace {
 // The width of a column without one of its own.
 constexpr int kDefaultColumnTwips = 1200;
+// The texts whose widths are kept, at most (the measure starts afresh past it).
+constexpr qsizetype kMaxMeasuredTexts = 4096;
 } // namespace
 
 // ---- DBGridColumn ---------------------------------------------------------------------------
@@ -168,16 +172,34 @@ void DBGrid::fitCellsInView() {
     const int top = qMax(0, rowAt(0));
     int bottom = rowAt(viewport()->height() - 1);
     if (bottom < 0) bottom = rows - 1; // the rows end above the bottom of the view
-    const int gridLine = showGrid() ? 1 : 0;
+    // A cell's text sits between the item margins, inside its grid line.
+    const int margins =
+        2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) +
+        (showGrid() ? 1 : 0);
     applying_ = true;
     for (int i = 0; i < model_->columnCount(); ++i) {
         if (isColumnHidden(i)) continue;
         int needed = horizontalHeader()->sectionSizeHint(i);
         for (int r = top; r <= bottom; ++r)
-            needed = qMax(needed, sizeHintForIndex(model_->index(r, i)).width() + gridLine);
+            needed = qMax(needed, textWidth(model_->index(r, i).data().toString()) + margins);
         if (needed > columnWidth(i)) horizontalHeader()->resizeSection(i, needed);
     }
     applying_ = false;
+}
+
+int DBGrid::textWidth(const QString& text) {
+    if (const auto found = textWidths_.constFind(text); found != textWidths_.constEnd())
+        return *found;
+    if (textWidths_.size() >= kMaxMeasuredTexts) textWidths_.clear();
+    const int width = fontMetrics().horizontalAdvance(text);
+    textWidths_.insert(text, width);
+    return width;
+}
+
+void DBGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        textWidths_.clear();
+    QTableView::changeEvent(event);
 }
 
 void DBGrid::showEvent(QShowEvent* event) {

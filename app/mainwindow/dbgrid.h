@@ -14,6 +14,7 @@
 //
 // Only the rows on screen are read, so a grid over a whole day's log shows its last row at
 // once after MoveLast.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTableView>
@@ -84,12 +85,14 @@ class DBGrid : public QTableView {
   protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     friend class DBGridColumn;
     int defaultWidth(const DBGridColumnInfo& column) const;
     void applyColumns();
     void fitCellsInView();
+    int textWidth(const QString& text);
     void followDataControl();
     void showError(int number, const QString& description);
 
@@ -98,6 +101,9 @@ class DBGrid : public QTableView {
     DBGridModel* model_;
     bool following_ = false;
     bool applying_ = false;
+    // The widths of the texts measured so far, in the grid's font: a redraw shows the same
+    // rows again.
+    QHash<QString, int> textWidths_;
 };
 
 // The design columns of the program's grids, set once when the grid is built (so that

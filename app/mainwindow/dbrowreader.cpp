@@ -29,7 +29,8 @@ DaoError engineError(sqlite3* engine, int code) {
 
 } // namespace
 
-RowReader::RowReader(std::shared_ptr<Connection> connection, const QString& sql)
+RowReader::RowReader(std::shared_ptr<Connection> connection, const QString& sql,
+                     const QVariantList& params)
     : connection_(std::move(connection)) {
     const QSqlDatabase db = connection_->database();
     connection_->endOpenStatements();
@@ -41,6 +42,41 @@ RowReader::RowReader(std::shared_ptr<Connection> connection, const QString& sql)
         sqlite3_finalize(statement_);
         statement_ = nullptr;
         throw engineError(engine, code);
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const int bound = bind(i + 1, normalizedParameter(params.at(i)));
+        if (bound != SQLITE_OK) {
+            sqlite3_finalize(statement_);
+            statement_ = nullptr;
+            throw engineError(engine, bound);
+        }
+    }
+}
+
+int RowReader::bind(int index, const QVariant& value) {
+    if (value.isNull()) return sqlite3_bind_null(statement_, index);
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(statement_, index, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(statement_, index, value.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        return sqlite3_bind_blob(statement_, index, bytes.constData(), int(bytes.size()),
+                                 SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement_, index, text.constData(), int(text.size()),
+                                 SQLITE_TRANSIENT);
+    }
     }
 }
 
@@ -80,6 +116,26 @@ double RowReader::Number(int column) const {
 QByteArrayView RowReader::Text(int column) const {
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return QByteArrayView(bytes, sqlite3_column_bytes(statement_, column));
+}
+
+QVariant RowReader::Value(int column) const {
+    switch (sqlite3_column_type(statement_, column)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(statement_, column)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement_, column));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB: {
+        // A zero-length blob comes without a pointer; it is still an empty value, not NULL.
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return QVariant(QByteArray(bytes ? bytes : "", sqlite3_column_bytes(statement_, column)));
+    }
+    default: {
+        const QByteArrayView text = Text(column);
+        return QVariant(QString::fromUtf8(text.data(), text.size()));
+    }
+    }
 }
 
 } // namespace dao

@@ -8,6 +8,8 @@
 // runs on its database (the walks that use it run none).
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 
@@ -19,8 +21,10 @@ class Connection;
 
 class RowReader {
   public:
-    // Prepares the statement; one the engine refuses raises DaoError.
-    RowReader(std::shared_ptr<Connection> connection, const QString& sql);
+    // Prepares the statement and binds its parameters (as Connection binds them); one the
+    // engine refuses raises DaoError.
+    RowReader(std::shared_ptr<Connection> connection, const QString& sql,
+              const QVariantList& params = {});
     ~RowReader();
     RowReader(RowReader&& other) noexcept;
     RowReader(const RowReader&) = delete;
@@ -38,8 +42,13 @@ class RowReader {
     bool IsNumber(int column) const;
     double Number(int column) const;
     QByteArrayView Text(int column) const;
+    // The cell as the database driver gives it to a query: NULL as a null QString, integers
+    // as qlonglong, reals as double, text as QString, bytes as QByteArray.
+    QVariant Value(int column) const;
 
   private:
+    int bind(int index, const QVariant& value);
+
     std::shared_ptr<Connection> connection_;
     sqlite3_stmt* statement_ = nullptr;
 };

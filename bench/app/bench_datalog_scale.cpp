@@ -179,7 +179,8 @@ void benchRedraw(FormDOV& w, const QString& db) {
         w.LogChannelCount = kChannels;
         w.logRefresh_Click();
         std::vector<double> ours, theirs;
-        for (int i = 0; i < 3; ++i) {
+        const int rounds = rows < kMillionRows ? 7 : 3; // the short ones vary the most
+        for (int i = 0; i < rounds; ++i) {
             ours.push_back(timed([&] { w.logRefresh_Click(); }));
             theirs.push_back(sqlite3(db, sql));
         }

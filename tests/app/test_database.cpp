@@ -9,6 +9,7 @@
 #include "database_fixture.h"
 #include "mainwindow/datacontrol.h"
 #include "mainwindow/datatable.h"
+#include "mainwindow/dbrowreader.h"
 
 using namespace modDOVScreen;
 
@@ -99,6 +100,25 @@ TEST_F(DatabaseTest, ExecuteTakesValuesAsParametersNeverAsStatementText) {
     EXPECT_EQ(db.Execute("UPDATE DataMeasure SET PVal1 = ? WHERE SeqNo = ?", {2.25, 0}), 1);
     EXPECT_EQ(db.Execute("UPDATE DataMeasure SET PVal1 = ? WHERE SeqNo = ?", {QVariant(), 7}), 0);
     EXPECT_EQ(db.OpenRecordset("SELECT PVal1 FROM DataMeasure WHERE SeqNo = 0").Fields(0), 2.25);
+}
+
+// The row reader gives each cell as a query gives it, and takes its parameters as values.
+TEST_F(DatabaseTest, RowReaderGivesTheCellsAsAQueryDoes) {
+    dao::Database& db = openMain();
+    const QString sql = "SELECT NULL, 42, 2.5, '', 'grün', x'', x'00ff', ?, ?, ?";
+    const QVariantList params{QVariant(), 7, "x'); DROP TABLE DataMeasure; --"};
+    dao::Recordset rs = db.OpenRecordset(sql, params);
+    dao::RowReader rows = db.ReadRows(sql, params);
+    ASSERT_TRUE(rows.Next());
+    for (int i = 0; i < rows.ColumnCount(); ++i) {
+        SCOPED_TRACE(i);
+        const QVariant ours = rows.Value(i), query = rs.Fields(i);
+        EXPECT_EQ(ours.metaType(), query.metaType());
+        EXPECT_EQ(ours.isNull(), query.isNull());
+        EXPECT_EQ(ours, query);
+    }
+    EXPECT_FALSE(rows.Next());
+    EXPECT_TRUE(db.TableNames().contains("DataMeasure"));
 }
 
 TEST_F(DatabaseTest, FailingStatementsRaiseTheEngineNumberAndDescription) {
