@@ -21,6 +21,14 @@ void bind(dao::DataControl& control, const QString& file, const QString& table) 
     control.Refresh();
 }
 
+// The data-log page's grid over DataMeasure, 600 x 300 pixels, not shown yet.
+void bindLogGrid(dao::DBGrid& grid, dao::DataControl& control, const QString& file) {
+    grid.resize(600, 300);
+    dao::SetDataMeasureColumns(&grid);
+    grid.setDataSource(&control);
+    bind(control, file, "DataMeasure");
+}
+
 int seqNoAt(dao::DataControl& control, int position) {
     control.Recordset().setAbsolutePosition(position);
     return control.Recordset().Fields("SeqNo").toInt();
@@ -127,10 +135,7 @@ TEST_F(DatabaseTest, LogGridHasTheDesignColumnsAndFollowsTheDataControl) {
     db.Execute("UPDATE DataMeasure SET PVal1 = 0.0005, SVal1 = NULL WHERE SeqNo = 1999");
     dao::DataControl DataLog;
     dao::DBGrid DBGrid1;
-    DBGrid1.resize(600, 300);
-    dao::SetDataMeasureColumns(&DBGrid1);
-    DBGrid1.setDataSource(&DataLog);
-    bind(DataLog, file(), "DataMeasure");
+    bindLogGrid(DBGrid1, DataLog, file());
     DBGrid1.show();
 
     ASSERT_EQ(DBGrid1.ColumnCount(), 22);
@@ -185,10 +190,7 @@ TEST_F(DatabaseTest, LogGridFitsItsColumnsToTheRowsInView) {
     db.Execute("UPDATE DataMeasure SET Comment = ? WHERE SeqNo = 500", {farText});
     dao::DataControl DataLog;
     dao::DBGrid DBGrid1;
-    DBGrid1.resize(600, 300);
-    dao::SetDataMeasureColumns(&DBGrid1);
-    DBGrid1.setDataSource(&DataLog);
-    bind(DataLog, file(), "DataMeasure");
+    bindLogGrid(DBGrid1, DataLog, file());
     const int comment = 19;
     ASSERT_EQ(DBGrid1.Columns(comment).DataField(), "Comment");
     const auto textWidth = [&](const QString& text) {

@@ -9,8 +9,10 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -71,6 +73,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString formatted = kx::Format(value, mask);
     if (std::isfinite(value) && showsDigits(mask))
         kxfuzz::require(kx::IsNumeric(formatted), "a digit mask gives a number");
+    if (std::isfinite(value) && value != 0) {
+        // CStr's own conversion against the library's exact %.15G.
+        char ours[32], theirs[64];
+        const int length = kx::CStrTo(ours, value);
+        const auto res =
+            std::to_chars(theirs, theirs + sizeof theirs, value, std::chars_format::general, 15);
+        for (char* c = theirs; c != res.ptr; ++c)
+            if (*c == 'e') *c = 'E';
+        kxfuzz::require(std::string_view(ours, size_t(length)) ==
+                            std::string_view(theirs, size_t(res.ptr - theirs)),
+                        "CStr writes what %.15G writes");
+    }
     kx::CStr(value);
     mayRaise([&] { kx::CInt(value); }, {6});
     mayRaise([&] { kx::CLng(value); }, {6});
