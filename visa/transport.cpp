@@ -34,6 +34,19 @@ int remainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(std::clamp<qint64>(deadline.remainingTime(), 0, INT32_MAX));
 }
 
+bool setInterface(Address* address, ViUInt16 type, const QString& letters, const QString& digits) {
+    const uint board = digits.isEmpty() ? 0 : digits.toUInt();
+    if (board > 65535) return false;
+    address->board = static_cast<ViUInt16>(board);
+    address->interfaceType = type;
+    address->interfaceName = letters + QString::number(board);
+    return true;
+}
+
+QString hostWithoutBrackets(const QString& host) {
+    return host.startsWith('[') ? host.mid(1, host.size() - 2) : host;
+}
+
 void copyToVisaString(const QString& text, ViChar* out) {
     const QByteArray bytes = text.toLatin1().left(VI_FIND_BUFLEN - 1);
     std::memcpy(out, bytes.constData(), bytes.size());

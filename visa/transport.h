@@ -85,6 +85,13 @@ QStringList usbtmcResources();
 // tests point them at a stand-in device.
 void setUsbTmcFolders(const QString& classFolder, const QString& deviceFolder);
 
+// For the drivers' matchers: sets the interface of a matched name, its type and board (the
+// digits after the interface's letters, "" for board 0) and its name ("<letters><board>").
+// False past board 65535.
+bool setInterface(Address* address, ViUInt16 type, const QString& letters, const QString& digits);
+// A LAN host as a name gives it, without the brackets of an IPv6 literal.
+QString hostWithoutBrackets(const QString& host);
+
 // Converts a deadline into the int milliseconds of Qt's waitFor* calls (-1 = forever).
 int remainingMs(const QDeadlineTimer& deadline);
 

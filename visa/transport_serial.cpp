@@ -152,12 +152,9 @@ bool matchSerial(const QString& name, Address* address) {
                                        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(name);
     if (!m.hasMatch()) return false;
-    const int n = m.captured(1).toInt();
-    address->board = static_cast<ViUInt16>(n);
-    address->interfaceType = VI_INTF_ASRL;
-    address->interfaceName = "ASRL" + QString::number(n);
+    setInterface(address, VI_INTF_ASRL, "ASRL", m.captured(1)); // four digits at most
     address->canonical = address->interfaceName + "::INSTR";
-    address->serialPort = n;
+    address->serialPort = address->board;
     return true;
 }
 

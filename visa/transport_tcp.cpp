@@ -163,16 +163,13 @@ bool matchSocket(const QString& name, Address* address) {
     if (!m.hasMatch()) return false;
     bool ok = false;
     const uint port = m.captured(3).toUInt(&ok);
-    const uint board = m.captured(1).isEmpty() ? 0 : m.captured(1).toUInt();
-    if (!ok || port == 0 || port > 65535 || board > 65535) return false;
-    QString host = m.captured(2);
-    address->board = static_cast<ViUInt16>(board);
-    address->interfaceType = VI_INTF_TCPIP;
-    address->interfaceName = "TCPIP" + QString::number(board);
+    if (!ok || port == 0 || port > 65535 ||
+        !setInterface(address, VI_INTF_TCPIP, "TCPIP", m.captured(1)))
+        return false;
+    const QString host = m.captured(2);
     address->port = static_cast<quint16>(port);
     address->canonical = QString("%1::%2::%3::SOCKET").arg(address->interfaceName, host).arg(port);
-    if (host.startsWith('[')) host = host.mid(1, host.size() - 2);
-    address->host = host;
+    address->host = hostWithoutBrackets(host);
     return true;
 }
 

@@ -192,13 +192,10 @@ bool matchUsb(const QString& name, Address* address) {
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(name);
     if (!m.hasMatch()) return false;
-    const uint board = m.captured(1).isEmpty() ? 0 : m.captured(1).toUInt();
-    if (board > 65535 || !parseNumber(m.captured(2), &address->usbVendor) ||
+    if (!setInterface(address, VI_INTF_USB, "USB", m.captured(1)) ||
+        !parseNumber(m.captured(2), &address->usbVendor) ||
         !parseNumber(m.captured(3), &address->usbProduct))
         return false;
-    address->board = static_cast<ViUInt16>(board);
-    address->interfaceType = VI_INTF_USB;
-    address->interfaceName = "USB" + QString::number(board);
     address->usbSerial = m.captured(4);
     address->usbInterface = m.captured(5).isEmpty() ? -1 : m.captured(5).toInt();
     address->canonical = resourceName(address->board, address->usbVendor, address->usbProduct,

@@ -173,15 +173,10 @@ bool matchVxi11(const QString& name, Address* address) {
     if (!m.hasMatch()) return false;
     const QString device = m.captured(3).isEmpty() ? QString("inst0") : m.captured(3);
     if (device.startsWith("hislip", Qt::CaseInsensitive)) return false; // another protocol
-    const uint board = m.captured(1).isEmpty() ? 0 : m.captured(1).toUInt();
-    if (board > 65535) return false;
-    QString host = m.captured(2);
-    address->board = static_cast<ViUInt16>(board);
-    address->interfaceType = VI_INTF_TCPIP;
-    address->interfaceName = "TCPIP" + QString::number(board);
+    if (!setInterface(address, VI_INTF_TCPIP, "TCPIP", m.captured(1))) return false;
+    const QString host = m.captured(2);
     address->canonical = QString("%1::%2::%3::INSTR").arg(address->interfaceName, host, device);
-    if (host.startsWith('[')) host = host.mid(1, host.size() - 2);
-    address->host = host;
+    address->host = hostWithoutBrackets(host);
     address->deviceName = device;
     return true;
 }

@@ -33,31 +33,25 @@ void Harness::run(const std::function<void()>& f) const {
         QMetaObject::invokeMethod(m_context, f, Qt::BlockingQueuedConnection);
 }
 
-quint16 Harness::startTcp(quint16 port) {
-    quint16 result = 0;
+template <typename T> T Harness::started(const std::function<T(Station&)>& start) {
+    T result{};
     run([&] {
-        result = m_station->startTcp(port);
-        if (!result) qWarning().noquote() << "dovsim:" << m_station->errorString();
+        result = start(*m_station);
+        if (result == T{}) qWarning().noquote() << "dovsim:" << m_station->errorString();
     });
     return result;
+}
+
+quint16 Harness::startTcp(quint16 port) {
+    return started<quint16>([port](Station& s) { return s.startTcp(port); });
 }
 
 QString Harness::startPty() {
-    QString result;
-    run([&] {
-        result = m_station->startPty();
-        if (result.isEmpty()) qWarning().noquote() << "dovsim:" << m_station->errorString();
-    });
-    return result;
+    return started<QString>([](Station& s) { return s.startPty(); });
 }
 
 quint16 Harness::startVxi11(quint16 portmapPort) {
-    quint16 result = 0;
-    run([&] {
-        result = m_station->startVxi11(portmapPort);
-        if (!result) qWarning().noquote() << "dovsim:" << m_station->errorString();
-    });
-    return result;
+    return started<quint16>([portmapPort](Station& s) { return s.startVxi11(portmapPort); });
 }
 
 QStringList Harness::commands() const {

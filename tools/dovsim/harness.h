@@ -47,6 +47,9 @@ class Harness {
 
   private:
     void run(const std::function<void()>& f) const;
+    // Runs a start of a link on the simulator's thread; a failed one (a zero or empty
+    // result) is reported with the station's reason.
+    template <typename T> T started(const std::function<T(Station&)>& start);
 
     std::unique_ptr<QThread> m_thread;
     QObject* m_context = nullptr; // lives on m_thread: the target of the calls
