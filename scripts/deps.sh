@@ -9,6 +9,9 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-serialport-dev libqt6sql6-sqlite libsqlite3-dev libqcustomplot-dev
   qt6-image-formats-plugins qt6-qpa-plugins fonts-dejavu-core
+  # The Chinese characters of the file dialogs' filters ("文件"): DejaVu stays the UI font,
+  # fontconfig falls back to this one for what DejaVu lacks.
+  fonts-wqy-microhei
   libgtest-dev libbenchmark-dev
   python3 python3-pyvisa-py sqlite3
 )

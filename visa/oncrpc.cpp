@@ -5,8 +5,6 @@
 namespace oncrpc {
 
 namespace {
-constexpr quint32 kMsgCall = 0;
-constexpr quint32 kMsgReply = 1;
 constexpr quint32 kMsgAccepted = 0;
 constexpr quint32 kAuthNone = 0;
 constexpr quint32 kLastFragment = 0x80000000u;
@@ -95,17 +93,32 @@ QByteArray frameRecord(const QByteArray& record) {
     return w.bytes() + record;
 }
 
+void RecordAssembler::append(const char* bytes, qsizetype size) {
+    if (pos_ > 0 && pos_ >= buffer_.size() / 2) { // keep what is unread at the front
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+    }
+    buffer_.append(bytes, size);
+}
+
 RecordAssembler::Result RecordAssembler::take(QByteArray* record) {
     for (;;) {
-        if (buffer_.size() < 4) return kIncomplete;
-        const quint32 header = qFromBigEndian<quint32>(buffer_.constData());
+        const qsizetype available = buffer_.size() - pos_;
+        if (available < 4) return kIncomplete;
+        const quint32 header = qFromBigEndian<quint32>(buffer_.constData() + pos_);
         const qsizetype size = header & ~kLastFragment;
-        if (partial_.size() + size > kMaxRecord) return kTooLarge;
-        if (buffer_.size() < 4 + size) return kIncomplete;
-        partial_ += buffer_.mid(4, size);
-        buffer_.remove(0, 4 + size);
+        if (wireSize_ + 4 + size > kMaxRecord) return kTooLarge;
+        if (available < 4 + size) return kIncomplete;
+        partial_.append(buffer_.constData() + pos_ + 4, size);
+        pos_ += 4 + size;
+        wireSize_ += 4 + size;
+        if (pos_ == buffer_.size()) {
+            buffer_.resize(0); // keeps its capacity for what comes next
+            pos_ = 0;
+        }
         if (header & kLastFragment) {
             *record = std::exchange(partial_, {});
+            wireSize_ = 0;
             return kRecord;
         }
     }

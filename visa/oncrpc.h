@@ -13,6 +13,8 @@ constexpr quint32 kPortmapProgram = 100000;
 constexpr quint32 kPortmapVersion = 2;
 constexpr quint32 kPortmapGetPort = 3;
 constexpr quint32 kIpProtoTcp = 6;
+constexpr quint32 kMsgCall = 0;
+constexpr quint32 kMsgReply = 1;
 
 // accept_stat of an accepted reply.
 enum AcceptStat : quint32 {
@@ -78,18 +80,25 @@ bool parseReply(const QByteArray& record, quint32* xid, quint32* stat, qsizetype
 // Record marking: one record as a single last fragment.
 QByteArray frameRecord(const QByteArray& record);
 
-// Collects fragments from a byte stream into records.
+// Collects fragments from a byte stream into records. What one record may cost is bounded:
+// its fragments, headers included, come to at most kMaxRecord bytes, so that a peer that
+// sends endless empty fragments is refused as one that sends a record too large.
 class RecordAssembler {
   public:
     // Appends what arrived.
-    void append(const QByteArray& bytes) { buffer_ += bytes; }
+    void append(const char* bytes, qsizetype size);
+    void append(const QByteArray& bytes) { append(bytes.constData(), bytes.size()); }
     enum Result { kIncomplete, kRecord, kTooLarge };
     // Takes the next complete record from what arrived.
     Result take(QByteArray* record);
+    // Bytes that arrived and are not yet part of a record taken.
+    qsizetype pending() const { return buffer_.size() - pos_ + partial_.size(); }
 
   private:
     QByteArray buffer_;
-    QByteArray partial_; // fragments of a record not yet complete
+    qsizetype pos_ = 0;      // where the unread part of buffer_ starts
+    QByteArray partial_;     // fragments of a record not yet complete
+    qsizetype wireSize_ = 0; // the record's bytes so far, fragment headers included
 };
 
 } // namespace oncrpc

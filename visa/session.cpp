@@ -37,7 +37,8 @@ ViStatus Instrument::fill(QDeadlineTimer deadline) {
     const ViStatus status = link_->read(in_.data(), in_.size(), deadline, &got, &end);
     head_ = 0;
     tail_ = status < VI_SUCCESS ? 0 : got;
-    endAtTail_ = end && tail_ > 0;
+    // END may come with no bytes: a message that ends there, empty or not.
+    endAtTail_ = end && status >= VI_SUCCESS;
     return status;
 }
 
@@ -89,6 +90,9 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
                 dropPending();
             }
             if (status != kGoOn) return finish(status);
+        } else if (endAtTail_) { // END with no bytes after those delivered
+            dropPending();
+            return finish(VI_SUCCESS);
         }
         if (lastChance) return finish(VI_ERROR_TMO);
         lastChance = deadline.hasExpired();
@@ -115,6 +119,8 @@ ViStatus Instrument::read(ViByte* buf, ViUInt32 count, ViUInt32* retCnt, bool by
                     status = VI_SUCCESS;
                 }
                 if (status != kGoOn) return finish(status);
+            } else if (st >= VI_SUCCESS && end) {
+                return finish(VI_SUCCESS); // an empty message, or the end of this one
             }
         } else {
             st = fill(deadline);
@@ -152,7 +158,7 @@ void Instrument::discardInput() {
 void Instrument::discardInput(QDeadlineTimer bound) {
     dropPending();
     // What the link holds now; a load that never stops talking is cut off at the bound.
-    while (!bound.hasExpired() && fill(QDeadlineTimer(0)) == VI_SUCCESS)
+    while (!bound.hasExpired() && fill(QDeadlineTimer(0)) == VI_SUCCESS && tail_ > 0)
         dropPending();
     dropPending();
 }

@@ -66,37 +66,41 @@ class Vxi11Link final : public Link {
              &reply, &at);
     }
 
+    // One device_read. A deadline that has passed still asks once, with io_timeout 0: the
+    // device then gives what it has now.
     ViStatus read(char* buf, qsizetype max, QDeadlineTimer deadline, qsizetype* got,
                   bool* end) override {
         *got = 0;
         *end = false;
         if (max <= 0) return VI_ERROR_INV_PARAMETER;
-        if (deadline.hasExpired()) return VI_ERROR_TMO; // the device was given all the time
         const quint32 request = static_cast<quint32>(std::min<qsizetype>(max, kMaxReadRequest));
         const quint32 flags = termCharEnabled_ ? vxi11::kFlagTermCharSet : 0;
         oncrpc::XdrWriter args;
         args.i32(lid_).u32(request).u32(ioTimeoutOf(deadline)).u32(0).u32(flags).i32(termChar_);
         QByteArray reply;
         qsizetype at = 0;
-        ViStatus status =
+        const ViStatus status =
             call(vxi11::kDeviceRead, args.bytes(), replyDeadline(deadline), &reply, &at);
         if (status < VI_SUCCESS) return status;
-        oncrpc::XdrReader r(reply, at);
-        const qint32 error = r.i32();
-        const qint32 reason = r.i32();
-        const QByteArray data = r.opaque(request);
-        if (!r.ok()) return VI_ERROR_IO;
-        if (error != vxi11::kNoError) return statusOf(error);
-        std::memcpy(buf, data.constData(), data.size());
-        *got = data.size();
-        *end = reason & vxi11::kReasonEnd;
+        vxi11::ReadResp resp;
+        if (!vxi11::parseReadResp(reply, at, request, &resp)) return VI_ERROR_IO;
+        if (resp.error != vxi11::kNoError) return statusOf(resp.error);
+        std::memcpy(buf, resp.data.constData(), resp.data.size());
+        *got = resp.data.size();
+        *end = resp.reason & vxi11::kReasonEnd;
         return VI_SUCCESS;
     }
 
+    // device_write in chunks of what the device takes at once; a device that accepts part of a
+    // chunk is sent the rest. The deadline is looked at before every call after the first:
+    // past it, VI_ERROR_TMO with *written the bytes that the device has accepted.
     ViStatus write(const char* data, qsizetype size, bool end, QDeadlineTimer deadline,
                    qsizetype* written) override {
         *written = 0;
+        bool first = true;
         do {
+            if (!first && deadline.hasExpired()) return VI_ERROR_TMO;
+            first = false;
             const qsizetype chunk = std::min<qsizetype>(size - *written, maxRecvSize_);
             const bool last = *written + chunk == size;
             oncrpc::XdrWriter args;
@@ -107,13 +111,11 @@ class Vxi11Link final : public Link {
             const ViStatus status =
                 call(vxi11::kDeviceWrite, args.bytes(), replyDeadline(deadline), &reply, &at);
             if (status < VI_SUCCESS) return status;
-            oncrpc::XdrReader r(reply, at);
-            const qint32 error = r.i32();
-            const quint32 accepted = r.u32();
-            if (!r.ok() || accepted > chunk) return VI_ERROR_IO;
-            *written += accepted;
-            if (error != vxi11::kNoError) return statusOf(error);
-            if (accepted < chunk) return VI_ERROR_IO;
+            vxi11::WriteResp resp;
+            if (!vxi11::parseWriteResp(reply, at, &resp) || resp.size > quint64(chunk))
+                return VI_ERROR_IO;
+            *written += resp.size;
+            if (resp.error != vxi11::kNoError) return statusOf(resp.error);
         } while (*written < size);
         return VI_SUCCESS;
     }
@@ -138,7 +140,7 @@ class Vxi11Link final : public Link {
     ViStatus getAttribute(ViAttr attr, void* value) const override {
         switch (attr) {
         case VI_ATTR_TCPIP_ADDR:
-            copyToVisaString(rpc_->socket().peerAddress().toString(), static_cast<ViChar*>(value));
+            copyToVisaString(rpc_->stream().peerAddress(), static_cast<ViChar*>(value));
             return VI_SUCCESS;
         case VI_ATTR_TCPIP_HOSTNAME:
             copyToVisaString(host_, static_cast<ViChar*>(value));
@@ -186,12 +188,15 @@ std::unique_ptr<Link> openVxi11(const Address& address, ViUInt32 openTimeoutMs, 
         openTimeoutMs == VI_TMO_INFINITE
             ? QDeadlineTimer(QDeadlineTimer::Forever)
             : QDeadlineTimer(std::max<qint64>(openTimeoutMs, kMinOpenMs));
+    // One lookup serves the portmapper and the core channel.
+    HostAddresses host;
+    *status = lookupHost(address.host, deadline, &host);
+    if (*status < VI_SUCCESS) return nullptr;
     quint16 port = 0;
-    *status =
-        portmapperLookup(address.host, vxi11::kCoreProgram, vxi11::kCoreVersion, deadline, &port);
+    *status = portmapperLookup(host, vxi11::kCoreProgram, vxi11::kCoreVersion, deadline, &port);
     if (*status < VI_SUCCESS) return nullptr;
     auto rpc = std::make_unique<RpcClient>();
-    *status = rpc->connect(address.host, port, deadline);
+    *status = rpc->connect(host, port, deadline);
     if (*status < VI_SUCCESS) return nullptr;
     const bool lock = address.lockMode & VI_EXCLUSIVE_LOCK;
     oncrpc::XdrWriter args;
@@ -204,20 +209,16 @@ std::unique_ptr<Link> openVxi11(const Address& address, ViUInt32 openTimeoutMs, 
     *status = rpc->call(vxi11::kCoreProgram, vxi11::kCoreVersion, vxi11::kCreateLink, args.bytes(),
                         replyDeadline(deadline), &reply, &at);
     if (*status < VI_SUCCESS) return nullptr;
-    oncrpc::XdrReader r(reply, at);
-    const qint32 error = r.i32();
-    const qint32 lid = r.i32();
-    r.u32(); // abort channel port
-    const quint32 maxRecvSize = r.u32();
-    if (!r.ok()) {
+    vxi11::CreateLinkResp resp;
+    if (!vxi11::parseCreateLinkResp(reply, at, &resp)) {
         *status = VI_ERROR_IO;
         return nullptr;
     }
-    if (error != vxi11::kNoError) {
-        *status = statusOf(error);
+    if (resp.error != vxi11::kNoError) {
+        *status = statusOf(resp.error);
         return nullptr;
     }
-    return std::make_unique<Vxi11Link>(std::move(rpc), lid, maxRecvSize, address.host);
+    return std::make_unique<Vxi11Link>(std::move(rpc), resp.lid, resp.maxRecvSize, address.host);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 // The VXI-11 core channel: program, procedures, flags, read reasons and error codes.
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace vxi11 {
@@ -41,5 +42,29 @@ enum Error : qint32 {
     kInvalidAddress = 21,
     kAbort = 23,
 };
+
+// The replies of the core channel's calls, decoded from a reply record's results (at: where
+// they start). Each parser is false when the results are short or malformed.
+struct CreateLinkResp {
+    qint32 error = 0;
+    qint32 lid = 0;
+    quint32 abortPort = 0;
+    quint32 maxRecvSize = 0;
+};
+bool parseCreateLinkResp(const QByteArray& record, qsizetype at, CreateLinkResp* out);
+
+struct WriteResp {
+    qint32 error = 0;
+    quint32 size = 0; // the bytes the device accepted
+};
+bool parseWriteResp(const QByteArray& record, qsizetype at, WriteResp* out);
+
+struct ReadResp {
+    qint32 error = 0;
+    qint32 reason = 0;
+    QByteArray data;
+};
+// Data beyond maxData (what the read asked for) make the reply malformed.
+bool parseReadResp(const QByteArray& record, qsizetype at, quint32 maxData, ReadResp* out);
 
 } // namespace vxi11

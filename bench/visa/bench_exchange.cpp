@@ -1,7 +1,9 @@
 // An exchange through the VISA COM layer against the same exchange by a raw blocking-socket
 // client written in C, both against one simulated load over loopback TCP, interleaved in one
 // run: a line query (WriteString + ReadString) and the reads of a 4,380-byte and a
-// 122,880-byte block. Prints the median time of each side and their ratio.
+// 122,880-byte block. Prints the median time of each side and their ratio. Then the line
+// queries again against a load that takes 50 us to answer, so that both clients really sleep
+// in their wait for the reply.
 //   build/bench/bench_visa_exchange [rounds]
 #include "tools/dovsim/harness.h"
 #include "visa/visacom.h"
@@ -19,6 +21,7 @@
 #include <functional>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <span>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -97,6 +100,52 @@ struct Case {
     std::function<void()> product;
 };
 
+// Runs the cases against one load, each side interleaved with the other.
+void runCases(std::span<const Case> cases, int rounds) {
+    std::printf("%-40s %12s %12s %8s\n", "exchange", "raw C (us)", "VISA (us)", "ratio");
+    for (const Case& c : cases) {
+        for (int warm = 0; warm < 3; ++warm) {
+            timeCalls(c.calls / 4 + 1, c.raw);
+            timeCalls(c.calls / 4 + 1, c.product);
+        }
+        std::vector<double> raw;
+        std::vector<double> product;
+        for (int r = 0; r < rounds; ++r) {
+            // Alternating which goes first evens out drifts of the machine.
+            if (r % 2) {
+                raw.push_back(timeCalls(c.calls, c.raw));
+                product.push_back(timeCalls(c.calls, c.product));
+            } else {
+                product.push_back(timeCalls(c.calls, c.product));
+                raw.push_back(timeCalls(c.calls, c.raw));
+            }
+        }
+        const double mr = median(raw);
+        const double mp = median(product);
+        std::printf("%-40s %12.1f %12.1f %7.3fx\n", c.name, mr, mp, mp / mr);
+        std::fflush(stdout);
+    }
+}
+
+// One load to measure against: the raw client's socket and our session on the same port.
+struct Load {
+    explicit Load(int replyDelayUs) {
+        dovsim::Faults faults;
+        faults.replyDelayUs = replyDelayUs;
+        sim.setFaults(faults);
+        const quint16 port = sim.startTcp();
+        fd = rawConnect(port);
+        io.SetIO(rm.Open(QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port)));
+        io.IO()->SetTimeout(5000);
+    }
+    ~Load() { close(fd); }
+
+    dovsim::Harness sim;
+    int fd = -1;
+    visacom::ResourceManager rm;
+    visacom::FormattedIO488 io;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -104,16 +153,11 @@ int main(int argc, char** argv) {
     qputenv("KX_VISA_CONF", QFile::encodeName(sandbox.filePath("visa.conf")));
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
-
-    dovsim::Harness sim;
-    const quint16 port = sim.startTcp();
-    const int fd = rawConnect(port);
-    visacom::ResourceManager rm;
-    visacom::FormattedIO488 io;
-    io.SetIO(rm.Open(QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port)));
-    io.IO()->SetTimeout(5000);
     std::vector<char> buf(1 << 20);
 
+    Load fast(0);
+    const int fd = fast.fd;
+    visacom::FormattedIO488& io = fast.io;
     const Case cases[] = {
         {"line query (*IDN?)", 200,
          [&] {
@@ -153,29 +197,31 @@ int main(int argc, char** argv) {
          }},
     };
 
-    std::printf("%-40s %12s %12s %8s\n", "exchange", "raw C (us)", "VISA (us)", "ratio");
-    for (const Case& c : cases) {
-        for (int warm = 0; warm < 3; ++warm) {
-            timeCalls(c.calls / 4 + 1, c.raw);
-            timeCalls(c.calls / 4 + 1, c.product);
-        }
-        std::vector<double> raw;
-        std::vector<double> product;
-        for (int r = 0; r < rounds; ++r) {
-            // Alternating which goes first evens out drifts of the machine.
-            if (r % 2) {
-                raw.push_back(timeCalls(c.calls, c.raw));
-                product.push_back(timeCalls(c.calls, c.product));
-            } else {
-                product.push_back(timeCalls(c.calls, c.product));
-                raw.push_back(timeCalls(c.calls, c.raw));
-            }
-        }
-        const double mr = median(raw);
-        const double mp = median(product);
-        std::printf("%-40s %12.1f %12.1f %7.3fx\n", c.name, mr, mp, mp / mr);
-        std::fflush(stdout);
-    }
-    close(fd);
+    std::printf("Against the simulated load:\n");
+    runCases(cases, rounds);
+
+    Load slow(50);
+    const Case slowCases[] = {
+        {"line query (*IDN?)", 200,
+         [&] {
+             rawSend(slow.fd, "*IDN?\n");
+             rawLine(slow.fd, buf.data(), buf.size());
+         },
+         [&] {
+             slow.io.WriteString("*IDN?\n");
+             slow.io.ReadString();
+         }},
+        {"line query (:FETC:VOLT?)", 200,
+         [&] {
+             rawSend(slow.fd, ":FETC:VOLT?\n");
+             rawLine(slow.fd, buf.data(), buf.size());
+         },
+         [&] {
+             slow.io.WriteString(":FETC:VOLT?\n");
+             slow.io.ReadString();
+         }},
+    };
+    std::printf("\nAgainst the simulated load answering after 50 us:\n");
+    runCases(slowCases, rounds);
     return 0;
 }

@@ -1,10 +1,14 @@
 #include "private_network.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cerrno>
 #include <cstring>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -26,6 +30,47 @@ bool enterPrivateNetwork(QString* why) {
                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
     if (fd >= 0) ::close(fd);
     return up;
+}
+
+namespace {
+
+QString failed(const char* what) {
+    return QString("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+// Puts text over the file at target, in this mount namespace only.
+bool bindOver(const QString& folder, const char* name, const QByteArray& text, const char* target,
+              QString* why) {
+    QFile file(folder + "/" + name);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        *why = "cannot write " + file.fileName();
+        return false;
+    }
+    file.close();
+    if (::mount(QFile::encodeName(file.fileName()).constData(), target, nullptr, MS_BIND,
+                nullptr) != 0) {
+        *why = failed(target);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool usePrivateResolver(const QByteArray& resolvConf, QString* why) {
+    if (::unshare(CLONE_NEWNS) != 0) {
+        *why = failed("a private mount namespace needs root and a single thread (unshare)");
+        return false;
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        *why = failed("private mount propagation");
+        return false;
+    }
+    static QTemporaryDir folder; // the bound files live as long as the process
+    return folder.isValid() &&
+           bindOver(folder.path(), "resolv.conf", resolvConf, "/etc/resolv.conf", why) &&
+           bindOver(folder.path(), "nsswitch.conf", "hosts: files dns\n", "/etc/nsswitch.conf",
+                    why);
 }
 
 } // namespace kxtest

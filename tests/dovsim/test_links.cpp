@@ -117,6 +117,13 @@ TEST(DovsimTcp, FaultKnobs) {
     EXPECT_GE(t.elapsed(), 350);
 
     f = {};
+    f.replyDelayUs = 400000;
+    sim.setFaults(f);
+    t.restart();
+    EXPECT_EQ(c.query("*IDN?\n"), "KX,DOV7315,SN000001,1.02.5\n");
+    EXPECT_GE(t.elapsed(), 350);
+
+    f = {};
     f.silent = true;
     sim.setFaults(f);
     EXPECT_EQ(c.query("*IDN?\n", 300), "");

@@ -3,6 +3,13 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <chrono>
+#include <thread>
+
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
+
 namespace dovsim {
 
 namespace {
@@ -38,6 +45,17 @@ QByteArray applyStreamFaults(StreamFaults& faults, QByteArray reply, bool block,
             reply.chop(1); // the bytes follow the block's data, and no line feed ends them
     }
     return reply;
+}
+
+void replyPause(int microseconds) {
+    if (microseconds <= 0) return;
+#ifdef __linux__
+    // The kernel may let a sleep run up to the thread's timer slack (50 us by default) late:
+    // as much as the pause itself. Once per thread, ask for wake-ups on time.
+    thread_local const bool precise = ::prctl(PR_SET_TIMERSLACK, 1UL) == 0;
+    (void)precise;
+#endif
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 
 void startBabble(QObject* owner, const Babble& babble,

@@ -28,6 +28,10 @@ struct StreamFaults {
 // the bytes to send and the babble to follow them (bytes 0: none). Spent faults are cleared.
 QByteArray applyStreamFaults(StreamFaults& faults, QByteArray reply, bool block, Babble* after);
 
+// Sleeps on the calling thread (the load's) for this many microseconds, if any: the pause
+// before a reply of Faults::replyDelayUs.
+void replyPause(int microseconds);
+
 // Sends the babble through send, piece by piece, on a timer owned by owner.
 void startBabble(QObject* owner, const Babble& babble,
                  const std::function<void(const QByteArray&)>& send);

@@ -25,8 +25,10 @@ void TcpLink::accept() {
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, framer] {
             const Simulator::Output out = m_sim.receive(*framer, socket->readAll());
-            const int delay = m_sim.faults().replyDelayMs;
+            const Faults faults = m_sim.faults();
+            const int delay = faults.replyDelayMs;
             if (!out.bytes.isEmpty()) {
+                replyPause(faults.replyDelayUs);
                 if (delay > 0) {
                     QPointer<QTcpSocket> guard(socket);
                     QTimer::singleShot(delay, socket, [guard, bytes = out.bytes] {

@@ -46,26 +46,12 @@ quint16 Vxi11Server::listen(quint16 portmapPort) {
             for (qint32 lid : gone)
                 closeLink(lid);
         });
-        m_portmap = new RpcServer(
-            [this](RpcConnection& c, const oncrpc::Call& call, const QByteArray& record) {
-                if (call.program != oncrpc::kPortmapProgram) {
-                    c.reply(call.xid, oncrpc::kProgUnavail);
-                } else if (call.procedure == 0) {
-                    c.reply(call.xid, oncrpc::kSuccess);
-                } else if (call.procedure != oncrpc::kPortmapGetPort) {
-                    c.reply(call.xid, oncrpc::kProcUnavail);
-                } else {
-                    oncrpc::XdrReader r(record, call.argsPos);
-                    const quint32 program = r.u32(), version = r.u32(), protocol = r.u32();
-                    if (!r.ok()) return c.reply(call.xid, oncrpc::kGarbageArgs);
-                    const bool served = program == vxi11::kCoreProgram &&
-                                        version == vxi11::kCoreVersion &&
-                                        protocol == oncrpc::kIpProtoTcp;
-                    c.reply(call.xid, oncrpc::kSuccess,
-                            oncrpc::XdrWriter().u32(served ? m_core->port() : 0).bytes());
-                }
-            },
-            this);
+        m_portmap = new RpcServer([this](RpcConnection& c, const oncrpc::Call& call,
+                                         const QByteArray& record) { portmap(c, call, record); },
+                                  this);
+        const auto replyDelayUs = [this] { return m_sim.faults().replyDelayUs; };
+        m_core->setReplyDelayUs(replyDelayUs);
+        m_portmap->setReplyDelayUs(replyDelayUs);
     }
     if (!m_core->listen(0)) {
         m_error = "VXI-11 core channel: " + m_core->errorString();
@@ -79,17 +65,53 @@ quint16 Vxi11Server::listen(quint16 portmapPort) {
     return p;
 }
 
+void Vxi11Server::portmap(RpcConnection& c, const oncrpc::Call& call, const QByteArray& record) {
+    if (call.program != oncrpc::kPortmapProgram) return c.reply(call.xid, oncrpc::kProgUnavail);
+    if (call.procedure == 0) return c.reply(call.xid, oncrpc::kSuccess);
+    if (call.procedure != oncrpc::kPortmapGetPort) return c.reply(call.xid, oncrpc::kProcUnavail);
+    const Vxi11Faults f = m_sim.faults().vxi11;
+    if (f.flood != Vxi11Faults::Flood::None && f.floodAt == Vxi11Faults::FloodAt::GetPort)
+        return c.flood(f.flood, call.xid, f.floodForMs);
+    if (f.portmapDenied) return c.replyDenied(call.xid);
+    if (f.portmapGarbage) // its second word is no REPLY (1): no RPC reply at all
+        return c.sendRecord(QByteArray("\x13\x37\xC0\xDEGARBAGE!", 12));
+    oncrpc::XdrReader r(record, call.argsPos);
+    const quint32 program = r.u32(), version = r.u32(), protocol = r.u32();
+    if (!r.ok()) return c.reply(call.xid, oncrpc::kGarbageArgs);
+    const bool served = program == vxi11::kCoreProgram && version == vxi11::kCoreVersion &&
+                        protocol == oncrpc::kIpProtoTcp;
+    c.reply(call.xid, oncrpc::kSuccess,
+            oncrpc::XdrWriter().u32(served ? m_core->port() : 0).bytes());
+}
+
 void Vxi11Server::core(RpcConnection& c, quint32 xid, quint32 procedure, const QByteArray& record,
                        qsizetype argsPos) {
+    const Vxi11Faults f = m_sim.faults().vxi11;
+    const auto floods = [&f](Vxi11Faults::FloodAt at) {
+        return f.flood != Vxi11Faults::Flood::None && f.floodAt == at;
+    };
     oncrpc::XdrReader r(record, argsPos);
     switch (procedure) {
     case 0:
         return c.reply(xid, oncrpc::kSuccess);
     case vxi11::kCreateLink:
-        return c.reply(xid, oncrpc::kSuccess, createLink(c, record, argsPos));
-    case vxi11::kDeviceWrite:
-        return c.reply(xid, oncrpc::kSuccess, deviceWrite(record, argsPos));
+        if (floods(Vxi11Faults::FloodAt::CreateLink)) return c.flood(f.flood, xid, f.floodForMs);
+        return c.reply(xid, oncrpc::kSuccess, createLink(c, record, argsPos, f));
+    case vxi11::kDeviceWrite: {
+        const QByteArray results = deviceWrite(record, argsPos, f);
+        if (f.writeDelayMs <= 0) return c.reply(xid, oncrpc::kSuccess, results);
+        QTimer::singleShot(f.writeDelayMs, this,
+                           [connection = QPointer<RpcConnection>(&c), xid, results] {
+                               if (connection) connection->reply(xid, oncrpc::kSuccess, results);
+                           });
+        return;
+    }
     case vxi11::kDeviceRead:
+        if (floods(Vxi11Faults::FloodAt::DeviceRead)) return c.flood(f.flood, xid, f.floodForMs);
+        if (f.emptyEndReads)
+            return c.reply(
+                xid, oncrpc::kSuccess,
+                oncrpc::XdrWriter().i32(vxi11::kNoError).i32(vxi11::kReasonEnd).opaque({}).bytes());
         return deviceRead(c, xid, record, argsPos);
     case vxi11::kDeviceClear: {
         const qint32 lid = r.i32();
@@ -114,7 +136,9 @@ void Vxi11Server::core(RpcConnection& c, quint32 xid, quint32 procedure, const Q
     }
 }
 
-QByteArray Vxi11Server::createLink(RpcConnection& c, const QByteArray& record, qsizetype argsPos) {
+QByteArray Vxi11Server::createLink(RpcConnection& c, const QByteArray& record, qsizetype argsPos,
+                                   const Vxi11Faults& faults) {
+    const quint32 maxRecvSize = faults.maxRecvSize > 0 ? faults.maxRecvSize : kMaxRecvSize;
     oncrpc::XdrReader r(record, argsPos);
     r.i32(); // client id
     const bool lock = r.boolean();
@@ -128,33 +152,39 @@ QByteArray Vxi11Server::createLink(RpcConnection& c, const QByteArray& record, q
         error = vxi11::kDeviceNotAccessible;
     else if (lock && m_lockHolder != 0)
         error = vxi11::kDeviceLocked;
-    if (error != vxi11::kNoError) return w.i32(error).i32(0).u32(0).u32(kMaxRecvSize).bytes();
+    if (error != vxi11::kNoError) return w.i32(error).i32(0).u32(0).u32(maxRecvSize).bytes();
     const qint32 lid = ++m_lastLink;
     m_links[lid].connection = &c;
+    m_links[lid].maxRecvSize = maxRecvSize;
     if (lock) m_lockHolder = lid;
-    return w.i32(vxi11::kNoError).i32(lid).u32(0).u32(kMaxRecvSize).bytes();
+    return w.i32(vxi11::kNoError).i32(lid).u32(0).u32(maxRecvSize).bytes();
 }
 
 qint32 Vxi11Server::lockedAgainst(qint32 lid) const {
     return m_lockHolder != 0 && m_lockHolder != lid ? vxi11::kDeviceLocked : vxi11::kNoError;
 }
 
-QByteArray Vxi11Server::deviceWrite(const QByteArray& record, qsizetype argsPos) {
+QByteArray Vxi11Server::deviceWrite(const QByteArray& record, qsizetype argsPos,
+                                    const Vxi11Faults& faults) {
     oncrpc::XdrReader r(record, argsPos);
     const qint32 lid = r.i32();
     r.u32(); // I/O time-out: the load takes every write at once
     r.u32(); // lock time-out
     const quint32 flags = r.u32();
-    QByteArray data = r.opaque(kMaxRecvSize);
-    oncrpc::XdrWriter w;
     const auto it = m_links.find(lid);
+    // A write above what create_link announced is refused as a bad parameter.
+    QByteArray data = r.opaque(it != m_links.end() ? it->second.maxRecvSize : kMaxRecvSize);
+    oncrpc::XdrWriter w;
     qint32 error = !r.ok()               ? vxi11::kParameterError
                    : it == m_links.end() ? vxi11::kInvalidLinkIdentifier
                                          : lockedAgainst(lid);
     if (error != vxi11::kNoError) return w.i32(error).u32(0).bytes();
+    const bool whole = faults.acceptAtMost == 0 || data.size() <= qsizetype(faults.acceptAtMost);
+    if (!whole) data.truncate(faults.acceptAtMost); // the client is to send the rest
     const qsizetype size = data.size();
-    // END closes a program message as a terminator would.
-    if ((flags & vxi11::kFlagEnd) && !data.endsWith('\n') && !data.endsWith('\r')) data += '\n';
+    // END closes a program message as a terminator would, once the last byte is taken.
+    if (whole && (flags & vxi11::kFlagEnd) && !data.endsWith('\n') && !data.endsWith('\r'))
+        data += '\n';
     const Simulator::Output out = m_sim.receive(it->second.framer, data);
     if (!out.bytes.isEmpty()) {
         const int delay = m_sim.faults().replyDelayMs;

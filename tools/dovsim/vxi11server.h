@@ -3,13 +3,19 @@
 // names the channel's port. Every link has its own command stream; all talk to one simulator.
 // One link at a time may hold the device's lock (create_link's lock flag): while it does,
 // the other links' writes and reads fail with "device locked by another link" at once.
+// Faults::vxi11 makes either server misbehave, as read when each call arrives.
 #include "tools/dovsim/framer.h"
+#include "tools/dovsim/options.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <map>
 #include <memory>
+
+namespace oncrpc {
+struct Call;
+}
 
 namespace dovsim {
 
@@ -38,15 +44,18 @@ class Vxi11Server : public QObject {
     };
     struct DeviceLink {
         RpcConnection* connection = nullptr;
+        quint32 maxRecvSize = 0; // what create_link announced: the most a write may carry
         Framer framer;
         QByteArray output; // the load's replies not yet read
         std::unique_ptr<PendingRead> read;
     };
 
+    void portmap(RpcConnection& c, const oncrpc::Call& call, const QByteArray& record);
     void core(RpcConnection& c, quint32 xid, quint32 procedure, const QByteArray& record,
               qsizetype argsPos);
-    QByteArray createLink(RpcConnection& c, const QByteArray& record, qsizetype argsPos);
-    QByteArray deviceWrite(const QByteArray& record, qsizetype argsPos);
+    QByteArray createLink(RpcConnection& c, const QByteArray& record, qsizetype argsPos,
+                          const Vxi11Faults& faults);
+    QByteArray deviceWrite(const QByteArray& record, qsizetype argsPos, const Vxi11Faults& faults);
     // Answers at once when the load has output, else when it comes or at the time-out.
     void deviceRead(RpcConnection& c, quint32 xid, const QByteArray& record, qsizetype argsPos);
     void serveRead(qint32 lid);
