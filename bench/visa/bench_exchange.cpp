@@ -148,6 +148,19 @@ struct Load {
 
 } // namespace
 
+// A line query of both clients against one load: the raw one reads into buf.
+Case lineQuery(const char* name, const char* query, Load& load, std::vector<char>& buf) {
+    return {name, 200,
+            [query, &load, &buf] {
+                rawSend(load.fd, query);
+                rawLine(load.fd, buf.data(), buf.size());
+            },
+            [query, &load] {
+                load.io.WriteString(query);
+                load.io.ReadString();
+            }};
+}
+
 int main(int argc, char** argv) {
     QTemporaryDir sandbox; // no resource file of the user's is read
     qputenv("KX_VISA_CONF", QFile::encodeName(sandbox.filePath("visa.conf")));
@@ -159,24 +172,8 @@ int main(int argc, char** argv) {
     const int fd = fast.fd;
     visacom::FormattedIO488& io = fast.io;
     const Case cases[] = {
-        {"line query (*IDN?)", 200,
-         [&] {
-             rawSend(fd, "*IDN?\n");
-             rawLine(fd, buf.data(), buf.size());
-         },
-         [&] {
-             io.WriteString("*IDN?\n");
-             io.ReadString();
-         }},
-        {"line query (:FETC:VOLT?)", 200,
-         [&] {
-             rawSend(fd, ":FETC:VOLT?\n");
-             rawLine(fd, buf.data(), buf.size());
-         },
-         [&] {
-             io.WriteString(":FETC:VOLT?\n");
-             io.ReadString();
-         }},
+        lineQuery("line query (*IDN?)", "*IDN?\n", fast, buf),
+        lineQuery("line query (:FETC:VOLT?)", ":FETC:VOLT?\n", fast, buf),
         {"block of 4,380 bytes (:MEM:FILE:SEQ?)", 100,
          [&] {
              rawSend(fd, ":MEM:FILE:SEQ?\n");
@@ -202,24 +199,8 @@ int main(int argc, char** argv) {
 
     Load slow(50);
     const Case slowCases[] = {
-        {"line query (*IDN?)", 200,
-         [&] {
-             rawSend(slow.fd, "*IDN?\n");
-             rawLine(slow.fd, buf.data(), buf.size());
-         },
-         [&] {
-             slow.io.WriteString("*IDN?\n");
-             slow.io.ReadString();
-         }},
-        {"line query (:FETC:VOLT?)", 200,
-         [&] {
-             rawSend(slow.fd, ":FETC:VOLT?\n");
-             rawLine(slow.fd, buf.data(), buf.size());
-         },
-         [&] {
-             slow.io.WriteString(":FETC:VOLT?\n");
-             slow.io.ReadString();
-         }},
+        lineQuery("line query (*IDN?)", "*IDN?\n", slow, buf),
+        lineQuery("line query (:FETC:VOLT?)", ":FETC:VOLT?\n", slow, buf),
     };
     std::printf("\nAgainst the simulated load answering after 50 us:\n");
     runCases(slowCases, rounds);

@@ -2,10 +2,7 @@
 // portmapper with fault knobs, and a name server that never answers. Every call ends within its
 // time-out (plus a margin for a busy machine), memory stays bounded, and a fresh session works
 // afterwards.
-#include "visa_fixture.h"
-
-#include "private_network.h"
-#include "tools/dovsim/harness.h"
+#include "lan_fixture.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +18,7 @@ using namespace visatest;
 
 namespace {
 
-constexpr auto kLoad = "TCPIP0::127.0.0.1::INSTR";
+constexpr auto kLoad = kLanLoad;
 constexpr int kMarginMs = 1000;
 constexpr int kTimeoutMs = 2000;
 // What a misbehaving peer may cost the client's process in memory, at its peak.
@@ -46,14 +43,11 @@ template <typename F> ViStatus within(int limitMs, F&& f) {
     return status;
 }
 
-class LanBounds : public ::testing::Test {
+class LanBounds : public LanLoad {
   protected:
     void SetUp() override {
-        QString why;
-        if (!kxtest::enterPrivateNetwork(&why)) GTEST_SKIP() << why.toStdString();
-        sim = std::make_unique<dovsim::Harness>();
-        ASSERT_EQ(sim->startVxi11(111), 111);
-        writeResourceFile({});
+        LanLoad::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         startKb = peakResidentKb();
     }
 
@@ -80,14 +74,6 @@ class LanBounds : public ::testing::Test {
                        n ? n : &count);
     }
 
-    static ViStatus receive(ViSession vi, QByteArray* out, ViUInt32 count = 256) {
-        out->resize(count);
-        ViUInt32 n = 0;
-        const ViStatus status = viRead(vi, reinterpret_cast<ViPBuf>(out->data()), count, &n);
-        out->resize(n);
-        return status;
-    }
-
     // The load answers a fresh session as ever.
     void expectFreshSessionWorks() {
         sim->setFaults({});
@@ -99,8 +85,6 @@ class LanBounds : public ::testing::Test {
         EXPECT_EQ(viClose(vi), VI_SUCCESS);
     }
 
-    std::unique_ptr<dovsim::Harness> sim;
-    Rm rm;
     qint64 startKb = 0;
 };
 

@@ -1,9 +1,7 @@
 // LAN instruments over VXI-11: our client against the simulated load's server, with the
 // portmapper on its standard port 111 inside a private network namespace.
-#include "visa_fixture.h"
+#include "lan_fixture.h"
 
-#include "private_network.h"
-#include "tools/dovsim/harness.h"
 #include "visa/rpc_client.h"
 #include "visa/transport.h"
 #include "visa/vxi11_proto.h"
@@ -16,18 +14,10 @@ using namespace visatest;
 
 namespace {
 
-constexpr auto kLoad = "TCPIP0::127.0.0.1::INSTR";
+constexpr auto kLoad = kLanLoad;
 
-class Vxi11 : public ::testing::Test {
+class Vxi11 : public LanLoad {
   protected:
-    void SetUp() override {
-        QString why;
-        if (!kxtest::enterPrivateNetwork(&why)) GTEST_SKIP() << why.toStdString();
-        sim = std::make_unique<dovsim::Harness>();
-        ASSERT_EQ(sim->startVxi11(111), 111);
-        writeResourceFile({});
-    }
-
     ViSession open(ViAccessMode mode = VI_NO_LOCK) {
         ViSession vi = VI_NULL;
         EXPECT_EQ(viOpen(rm.vi, kLoad, mode, 1000, &vi), VI_SUCCESS);
@@ -39,14 +29,6 @@ class Vxi11 : public ::testing::Test {
         ASSERT_EQ(viWrite(vi, reinterpret_cast<ViConstBuf>(text.constData()), text.size(), &n),
                   VI_SUCCESS);
         ASSERT_EQ(n, ViUInt32(text.size()));
-    }
-
-    static ViStatus receive(ViSession vi, QByteArray* out, ViUInt32 count = 256) {
-        out->resize(count);
-        ViUInt32 n = 0;
-        const ViStatus status = viRead(vi, reinterpret_cast<ViPBuf>(out->data()), count, &n);
-        out->resize(n);
-        return status;
     }
 
     // A raw core-channel link beside our sessions: create_link's error code and the link id.
@@ -66,9 +48,6 @@ class Vxi11 : public ::testing::Test {
         const qint32 error = r.i32();
         return {error, r.i32()};
     }
-
-    std::unique_ptr<dovsim::Harness> sim;
-    Rm rm;
 };
 
 TEST(Vxi11Names, ResourceNamesGoToTheirTransport) {
