@@ -117,7 +117,10 @@ RecordAssembler::Result RecordAssembler::take(QByteArray* record) {
             pos_ = 0;
         }
         if (header & kLastFragment) {
-            *record = std::exchange(partial_, {});
+            // The record goes out; its predecessor's buffer stays to collect the next one, so
+            // that a run of records costs no allocation each.
+            record->swap(partial_);
+            partial_.resize(0);
             wireSize_ = 0;
             return kRecord;
         }

@@ -23,6 +23,19 @@ constexpr int kMarginMs = 1000;
 constexpr int kTimeoutMs = 2000;
 // What a misbehaving peer may cost the client's process in memory, at its peak.
 constexpr qint64 kMemoryBoundKb = 64 * 1024;
+// AddressSanitizer keeps freed memory in quarantine (256 MiB by default): under it the peak
+// tells of the allocator, not of the links, and is not looked at.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakTellsOfTheLinks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakTellsOfTheLinks = false;
+#else
+constexpr bool kPeakTellsOfTheLinks = true;
+#endif
+#else
+constexpr bool kPeakTellsOfTheLinks = true;
+#endif
 
 // The process's peak resident memory, in KiB.
 qint64 peakResidentKb() {
@@ -48,7 +61,7 @@ class LanBounds : public LanLoad {
     void SetUp() override {
         LanLoad::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        startKb = peakResidentKb();
+        if (kPeakTellsOfTheLinks) startKb = peakResidentKb();
     }
 
     void TearDown() override {
