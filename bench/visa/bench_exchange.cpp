@@ -3,7 +3,7 @@
 // run: a line query (WriteString + ReadString) and the reads of a 4,380-byte and a
 // 122,880-byte block. Prints the median time of each side and their ratio. Then the line
 // queries again against a load that takes 50 us to answer, so that both clients really sleep
-// in their wait for the reply.
+// in their wait for the reply, and against a plain blocking line server of another kind.
 //   build/bench/bench_visa_exchange [rounds]
 #include "tools/dovsim/harness.h"
 #include "visa/visacom.h"
@@ -19,10 +19,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <span>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -127,29 +130,89 @@ void runCases(std::span<const Case> cases, int rounds) {
     }
 }
 
-// One load to measure against: the raw client's socket and our session on the same port.
-struct Load {
-    explicit Load(int replyDelayUs) {
-        dovsim::Faults faults;
-        faults.replyDelayUs = replyDelayUs;
-        sim.setFaults(faults);
-        const quint16 port = sim.startTcp();
-        fd = rawConnect(port);
+// The two clients on one load's port: the raw client's socket and our session.
+struct Clients {
+    explicit Clients(quint16 port) : fd(rawConnect(port)) {
         io.SetIO(rm.Open(QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(port)));
         io.IO()->SetTimeout(5000);
     }
-    ~Load() { close(fd); }
+    ~Clients() { close(fd); }
 
-    dovsim::Harness sim;
     int fd = -1;
     visacom::ResourceManager rm;
     visacom::FormattedIO488 io;
 };
 
-} // namespace
+// The simulated load, answering each reply after replyDelayUs.
+std::unique_ptr<dovsim::Harness> simulatedLoad(int replyDelayUs) {
+    auto sim = std::make_unique<dovsim::Harness>();
+    dovsim::Faults faults;
+    faults.replyDelayUs = replyDelayUs;
+    sim->setFaults(faults);
+    return sim;
+}
+
+// A peer of another kind: a plain server on one thread of its own that waits in poll for
+// both clients and answers every line with one fixed line; no event loop of a framework
+// stands between it and the sockets. It stops when its clients close.
+class LinePeer {
+  public:
+    LinePeer() : listener_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof addr;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), size) != 0 ||
+            listen(listener_, 4) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &size) != 0) {
+            std::perror("line peer");
+            std::exit(1);
+        }
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+    ~LinePeer() {
+        thread_.join();
+        close(listener_);
+    }
+    quint16 port() const { return port_; }
+
+  private:
+    void serve() {
+        std::vector<pollfd> clients;
+        for (int i = 0; i < 2; ++i) { // the raw client and our session
+            const int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) break;
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            clients.push_back({fd, POLLIN, 0});
+        }
+        static const char reply[] = "KX,DOV7315,SN000001,1.02.5\n";
+        char buf[4096];
+        std::size_t open = clients.size();
+        while (open > 0 && poll(clients.data(), clients.size(), -1) > 0) {
+            for (pollfd& p : clients) {
+                if (p.fd < 0 || !p.revents) continue;
+                const ssize_t n = recv(p.fd, buf, sizeof buf, 0);
+                if (n <= 0) {
+                    close(p.fd);
+                    p.fd = -1; // poll passes it over from now on
+                    --open;
+                    continue;
+                }
+                for (ssize_t i = 0; i < n; ++i)
+                    if (buf[i] == '\n') send(p.fd, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            }
+        }
+    }
+
+    int listener_;
+    quint16 port_ = 0;
+    std::thread thread_;
+};
 
 // A line query of both clients against one load: the raw one reads into buf.
-Case lineQuery(const char* name, const char* query, Load& load, std::vector<char>& buf) {
+Case lineQuery(const char* name, const char* query, Clients& load, std::vector<char>& buf) {
     return {name, 200,
             [query, &load, &buf] {
                 rawSend(load.fd, query);
@@ -161,6 +224,8 @@ Case lineQuery(const char* name, const char* query, Load& load, std::vector<char
             }};
 }
 
+} // namespace
+
 int main(int argc, char** argv) {
     QTemporaryDir sandbox; // no resource file of the user's is read
     qputenv("KX_VISA_CONF", QFile::encodeName(sandbox.filePath("visa.conf")));
@@ -168,7 +233,8 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 31;
     std::vector<char> buf(1 << 20);
 
-    Load fast(0);
+    const auto sim = simulatedLoad(0);
+    Clients fast(sim->startTcp());
     const int fd = fast.fd;
     visacom::FormattedIO488& io = fast.io;
     const Case cases[] = {
@@ -197,12 +263,21 @@ int main(int argc, char** argv) {
     std::printf("Against the simulated load:\n");
     runCases(cases, rounds);
 
-    Load slow(50);
+    const auto slowSim = simulatedLoad(50);
+    Clients slow(slowSim->startTcp());
     const Case slowCases[] = {
         lineQuery("line query (*IDN?)", "*IDN?\n", slow, buf),
         lineQuery("line query (:FETC:VOLT?)", ":FETC:VOLT?\n", slow, buf),
     };
     std::printf("\nAgainst the simulated load answering after 50 us:\n");
     runCases(slowCases, rounds);
+
+    LinePeer peer;
+    {
+        Clients plain(peer.port());
+        const Case plainCases[] = {lineQuery("line query (*IDN?)", "*IDN?\n", plain, buf)};
+        std::printf("\nAgainst a plain blocking line server:\n");
+        runCases(plainCases, rounds);
+    }
     return 0;
 }
