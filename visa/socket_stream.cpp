@@ -127,6 +127,9 @@ ViStatus SocketStream::send(const char* data, qsizetype size, QDeadlineTimer dea
                                  MSG_NOSIGNAL | (wait ? 0 : MSG_DONTWAIT));
         if (n > 0) {
             *sent += n;
+            // Past the deadline one attempt is all: a peer that keeps draining a little at a
+            // time must not hold the write beyond it.
+            if (!wait && *sent < size) return VI_ERROR_TMO;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -74,6 +76,46 @@ class Stalled {
     int listener_ = -1;
     int fillers_[3] = {-1, -1, -1};
     quint16 port_ = 0;
+};
+
+// A socket peer on a thread of its own that takes what it is sent a little at a time, for
+// ever (10 s at most): a write to it never meets a full stop.
+class Trickle {
+  public:
+    Trickle() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof addr;
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), len) != 0 ||
+            listen(listener_, 1) != 0 ||
+            getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+            return;
+        port_ = ntohs(addr.sin_port);
+        thread_ = std::thread([this] {
+            const int fd = accept(listener_, nullptr, nullptr);
+            if (fd < 0) return;
+            const QDeadlineTimer stop(10000);
+            char buf[512];
+            while (!stop_ && !stop.hasExpired() && recv(fd, buf, sizeof buf, 0) > 0)
+                usleep(200);
+            close(fd);
+        });
+    }
+    ~Trickle() {
+        stop_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        if (thread_.joinable()) thread_.join();
+        close(listener_);
+    }
+    quint16 port() const { return port_; }
+
+  private:
+    int listener_ = -1;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_ = false;
+    std::thread thread_;
 };
 
 class SocketSession : public ::testing::Test {
@@ -181,6 +223,25 @@ TEST_F(SocketSession, ALostConnectionEndsTheReadWithWhatCame) {
     EXPECT_EQ(r.status, VI_ERROR_CONN_LOST);
     EXPECT_EQ(r.data, "partial");
     EXPECT_LT(writeText(vi, "*IDN?\n"), VI_SUCCESS);
+}
+
+TEST(SessionWrite, AWriteToAPeerThatKeepsDrainingEndsByTheDeadline) {
+    Trickle peer;
+    ASSERT_NE(peer.port(), 0);
+    writeResourceFile({});
+    Rm rm;
+    ViSession vi = VI_NULL;
+    const QByteArray name = QString("TCPIP0::127.0.0.1::%1::SOCKET").arg(peer.port()).toLatin1();
+    ASSERT_EQ(viOpen(rm.vi, name.constData(), VI_NO_LOCK, 2000, &vi), VI_SUCCESS);
+    viSetAttribute(vi, VI_ATTR_TMO_VALUE, 300);
+    const QByteArray data(64 * 1024 * 1024, 'A');
+    ViUInt32 n = 0;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(writeText(vi, data, &n), VI_ERROR_TMO);
+    EXPECT_LT(clock.elapsed(), 300 + 1000);
+    EXPECT_GT(n, 0u);
+    EXPECT_LT(n, ViUInt32(data.size()));
 }
 
 TEST(SessionLock, AnExclusiveOpenFailsWhileTheResourceIsOpen) {
