@@ -101,29 +101,25 @@ void RpcConnection::readAll() {
     }
 }
 
-void RpcConnection::send(const QByteArray& record) {
+void RpcConnection::sendRecord(const QByteArray& record) {
     if (m_socket->state() != QAbstractSocket::ConnectedState) return;
     if (m_replyDelayUs) replyPause(m_replyDelayUs());
     m_socket->write(oncrpc::frameRecord(record));
 }
 
 void RpcConnection::reply(quint32 xid, oncrpc::AcceptStat stat, const QByteArray& results) {
-    send(oncrpc::replyMessage(xid, stat, results));
+    sendRecord(oncrpc::replyMessage(xid, stat, results));
 }
 
 void RpcConnection::replyDenied(quint32 xid) {
-    constexpr quint32 kReply = 1, kDenied = 1, kAuthError = 1, kAuthBadCred = 1;
-    send(oncrpc::XdrWriter()
-             .u32(xid)
-             .u32(kReply)
-             .u32(kDenied)
-             .u32(kAuthError)
-             .u32(kAuthBadCred)
-             .bytes());
-}
-
-void RpcConnection::sendRecord(const QByteArray& record) {
-    send(record);
+    constexpr quint32 kDenied = 1, kAuthError = 1, kAuthBadCred = 1;
+    sendRecord(oncrpc::XdrWriter()
+                   .u32(xid)
+                   .u32(oncrpc::kMsgReply)
+                   .u32(kDenied)
+                   .u32(kAuthError)
+                   .u32(kAuthBadCred)
+                   .bytes());
 }
 
 void RpcConnection::flood(Vxi11Faults::Flood kind, quint32 xid, int forMs) {

@@ -34,7 +34,6 @@ class RpcConnection : public QObject {
 
   private:
     void readAll();
-    void send(const QByteArray& record);
 
     QTcpSocket* m_socket;
     std::function<int()> m_replyDelayUs;
